@@ -1,0 +1,48 @@
+# Wraps CMake. The two everyday commands:
+#   make demo   build citewalk and run it on a copy of examples/sample
+#   make test   install missing packages, build, run every test (also sanitized)
+
+TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+DEMO_DIR ?= $(CURDIR)/build/demo
+DEMO_PAGES ?= 7
+
+.PHONY: all build demo test deps sanitize bench fuzz windows format clean
+
+all: build
+
+deps:
+	@sh tools/install-deps.sh $(TEST_PACKAGES)
+
+build:
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+demo: build
+	@rm -rf "$(DEMO_DIR)" && mkdir -p "$(DEMO_DIR)"
+	@cp examples/sample/* "$(DEMO_DIR)/"
+	@echo "Running citewalk in $(DEMO_DIR) with the answer $(DEMO_PAGES)"
+	@cd "$(DEMO_DIR)" && printf '$(DEMO_PAGES)\r' | $(CURDIR)/build/default/citewalk; \
+	  status=$$?; echo; echo "exit status: $$status"
+	@echo; echo "list2.txt (the finished URL list):"; cat "$(DEMO_DIR)/list2.txt" | tr -d '\032'; echo
+	@echo "Files written in $(DEMO_DIR):"; ls -l "$(DEMO_DIR)"
+
+test: deps build
+	ctest --preset default
+	$(MAKE) sanitize
+
+sanitize:
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize
+
+bench:
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+	build/bench/bench/citewalk_bench_run
+
+format:
+	find src tests bench fuzz -name '*.h' -o -name '*.cc' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,95 @@
+// The console: standard input, output and error of the run.
+//
+// Two modes. When standard input and output are terminals the console puts
+// the terminal into raw mode (no echo by the terminal, no line editing,
+// Ctrl+C delivered as a key) and restores it exactly when Restore() is called
+// or the process ends by a signal. Otherwise keys are decoded from standard
+// input byte by byte. In both modes ReadKey() returns decoded keys, and
+// PollCancel() looks without waiting for Alt+C or Ctrl+Break (or SIGINT),
+// keeping other keys queued in order for the next ReadKey().
+//
+// Write() puts exact bytes on standard output at the cursor; WriteError()
+// exact bytes on standard error. Neither adds or translates anything.
+#ifndef CITEWALK_PLATFORM_CONSOLE_H_
+#define CITEWALK_PLATFORM_CONSOLE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace citewalk::platform {
+
+enum class KeyKind {
+  kPrintable,  // `byte` holds 0x20..0xFF
+  kEnter,
+  kBackspace,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kTab,
+  kShiftTab,
+  kEsc,
+  kFunction,  // function keys and other cursor/editing keys
+  kAltC,
+  kCtrlBreak,
+  kMouseClick,  // left button; `column` and `row` 1-based
+  kIgnored,     // any other key
+  kEndOfInput,  // standard input is exhausted (pipe mode only)
+};
+
+struct Key {
+  KeyKind kind = KeyKind::kIgnored;
+  unsigned char byte = 0;
+  int column = 0;
+  int row = 0;
+};
+
+// What the alert box shows. `lines` are the message lines (already holding
+// the OS note as its own line when there is one); `choices` in order.
+struct AlertView {
+  std::vector<std::string> lines;
+  std::vector<std::string> choices;
+  int current = 0;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // True when standard input and output are terminals (the raw key mode).
+  virtual bool interactive() const = 0;
+  // True when standard output is a terminal.
+  virtual bool output_is_terminal() const = 0;
+
+  virtual void Write(std::string_view bytes) = 0;
+  virtual void WriteError(std::string_view bytes) = 0;
+
+  // Waits for the next key.
+  virtual Key ReadKey() = 0;
+  // True when a cancel key is waiting (it is consumed); never blocks.
+  virtual bool PollCancel() = 0;
+
+  // Draws the alert box over the screen (terminal) or writes it as plain
+  // text to standard error (pipe mode). Returns, for a terminal, the screen
+  // column range of each choice so that mouse clicks can be mapped.
+  struct ChoiceSpot {
+    int row = 0;
+    int first_column = 0;
+    int last_column = 0;
+  };
+  virtual std::vector<ChoiceSpot> DrawAlert(const AlertView& view) = 0;
+  // Removes the box and puts back what was on the screen under it.
+  virtual void EraseAlert() = 0;
+
+  // Leaves the terminal exactly as it was found. Safe to call twice.
+  virtual void Restore() = 0;
+};
+
+// The console on the process's standard streams.
+std::unique_ptr<Console> OpenStandardConsole();
+
+}  // namespace citewalk::platform
+
+#endif  // CITEWALK_PLATFORM_CONSOLE_H_

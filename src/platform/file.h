@@ -1,0 +1,73 @@
+// Raw files of the working directory, behind one small platform layer.
+//
+// Every read and write is one operating-system call; nothing is buffered.
+// Failures come back as DOS-style error codes, the codes that the error
+// reports show, mapped from the native error:
+//   2 file not found, 3 path not found, 4 too many open files,
+//   5 access denied (also a read-only file system), 32 held by another
+//   program (an exclusive lock taken elsewhere), 80 file exists,
+//   112 disk full (also a file-size limit), 31 any other failure.
+// Files created or opened for writing are held exclusively: on POSIX an
+// exclusive non-blocking flock(), so another program that honours locks is
+// kept out and the second opener gets 32. Files opened for reading are
+// shared and take no lock.
+#ifndef CITEWALK_PLATFORM_FILE_H_
+#define CITEWALK_PLATFORM_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace citewalk::platform {
+
+// A native file: a descriptor on POSIX, a HANDLE value on Windows.
+using NativeFile = intptr_t;
+inline constexpr NativeFile kNoFile = -1;
+
+// DOS-style code for "any other failure".
+inline constexpr int kOtherError = 31;
+
+struct OpenResult {
+  NativeFile file = kNoFile;
+  int os_code = 0;  // 0 on success
+};
+
+// Opens an existing file for reading only, shared with other programs.
+OpenResult OpenForRead(const std::string& name);
+// Creates the file, or truncates an existing one to 0 bytes, for reading and
+// writing, held exclusively.
+OpenResult CreateExclusive(const std::string& name);
+// Opens an existing file for reading and writing, held exclusively.
+OpenResult OpenExclusive(const std::string& name);
+
+// One read / write call at the current position. Returns the bytes moved, or
+// -1 with *os_code set.
+int64_t Read(NativeFile file, void* buffer, size_t count, int* os_code);
+int64_t Write(NativeFile file, const void* data, size_t count, int* os_code);
+// One positioned read / write call; the current position is not used.
+int64_t ReadAt(NativeFile file, void* buffer, size_t count, uint64_t offset, int* os_code);
+int64_t WriteAt(NativeFile file, const void* data, size_t count, uint64_t offset, int* os_code);
+// Cuts the file to `size` bytes.
+bool Truncate(NativeFile file, uint64_t size, int* os_code);
+// Current size of the file, or -1.
+int64_t FileSize(NativeFile file);
+// Flushes the file's data to the disk.
+bool Sync(NativeFile file, int* os_code);
+bool Close(NativeFile file);
+// Deletes a file; returns 0 or the DOS-style code of the failure.
+int Erase(const std::string& name);
+
+// Maps a native error number to the DOS-style code.
+int DosCodeFromNative(int native_error);
+
+// The local date: year (e.g. 2026), month 1-12, day 1-31.
+struct LocalDate {
+  int year;
+  int month;
+  int day;
+};
+LocalDate Today();
+
+}  // namespace citewalk::platform
+
+#endif  // CITEWALK_PLATFORM_FILE_H_

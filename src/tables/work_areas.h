@@ -1,0 +1,90 @@
+// The table layer: work areas 1 to 3 holding DBF tables, and the current area.
+//
+// Every operation acts on the current area. Operations that can fail return
+// a Status whose RuntimeError carries the subsystem, codes, file or
+// operation, OS code, the permitted choices and the runtime levels
+// (innermost first, e.g. {"DBUSEAREA"} or {"DBUSEAREA", "__DBCREATE"}). The
+// caller (the batch run) hands errors to the default error handler:
+//   - retrying means calling the same operation again;
+//   - a default means the operation has already given up with its failure
+//     result (e.g. a field already holds asterisks after a data width error);
+//   - an open refused with OS code 32 is reported like any other error; the
+//     handler lets it fail quietly.
+// Long operations (text load, delete-all, pack) poll the cancel check and
+// return Status::Cancelled with their level when it fires; the tables are
+// then still consistent and CloseAll() leaves complete files.
+#ifndef CITEWALK_TABLES_WORK_AREAS_H_
+#define CITEWALK_TABLES_WORK_AREAS_H_
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "batch/runtime_error.h"
+#include "text/text.h"
+
+namespace citewalk {
+
+class DbfTable;
+
+// Returns true when the run has been cancelled; polled regularly.
+using CancelCheck = std::function<bool()>;
+
+class WorkAreas {
+ public:
+  WorkAreas();
+  ~WorkAreas();
+  WorkAreas(const WorkAreas&) = delete;
+  WorkAreas& operator=(const WorkAreas&) = delete;
+
+  void SetCancelCheck(CancelCheck check);
+
+  // __DBCREATE of the structure table "temp" (no source).
+  Status CreateStructureTable(const std::string& name);
+  // __DBCREATE of `name` from the structure table `source` ("temp").
+  Status CreateFromStructure(const std::string& name, const std::string& source);
+  // DBUSEAREA in the current area, exclusive, read-write.
+  Status Use(const std::string& name);
+  // DBSELECTAREA by a text: one that begins with a digit names the area.
+  void Select(const Text& area);
+  int current_area() const;
+  // True when the current area holds a table.
+  bool Used() const;
+
+  Status Append();  // DBAPPEND
+  Status Replace(const std::string& field, const Text& value);
+  Status Replace(const std::string& field, const Number& value);
+  Status DeleteAll();  // DBEVAL of DBDELETE over all records
+  Status Pack();       // __DBPACK
+  // DBCLOSEALL: closes all areas (writing pending records and headers,
+  // flushing), area 1 current. Tries every area even after a failure and
+  // returns the first error.
+  Status CloseAll();
+
+  // __DBSDF append of a text file, one record per CR LF line.
+  Status AppendFromText(const std::string& file_name);
+
+  Status GoTop();  // DBGOTOP
+  Status Skip();   // DBSKIP 1
+  bool Eof() const;
+  bool Found() const;
+  // __DBLOCATE by `needle $ LINE`-style condition on the character field
+  // `field`; `statement` is where the condition is written (for "(b)" levels).
+  Status Locate(const Text& needle, const std::string& field, int statement);
+  Status Continue();  // __DBCONTINUE
+
+  // Field values of the current record of the current area; blank (or 0)
+  // at the end-of-file position. Unknown field or empty area: empty text / 0.
+  Text FieldText(const std::string& field) const;
+  Number FieldNumber(const std::string& field) const;
+
+ private:
+  struct Area;
+  std::unique_ptr<Area> areas_[3];
+  int current_ = 1;
+  CancelCheck cancel_;
+};
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_TABLES_WORK_AREAS_H_

@@ -1,0 +1,65 @@
+// Byte-string operations used on file names, page lines and numbers.
+//
+// A Text is a std::string used as a plain byte sequence of explicit length:
+// NUL, CR, LF and 0x1A are ordinary bytes, nothing is terminated or
+// converted. Positions are 1-based and a search that finds nothing yields 0.
+// Every operation is total: a failed search gives 0, an impossible part gives
+// the empty text, and nothing throws.
+#ifndef CITEWALK_TEXT_TEXT_H_
+#define CITEWALK_TEXT_TEXT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace citewalk {
+
+using Text = std::string;
+
+// A number as the run keeps it: whole (exact, 64-bit) or decimal (double).
+// `width` is the display width that Str() uses.
+struct Number {
+  bool is_whole = true;
+  int64_t whole = 0;
+  double decimal = 0.0;
+  int width = 10;
+
+  static Number Whole(int64_t value, int width = 10);
+  static Number Decimal(double value, int width = 10);
+  double AsDouble() const { return is_whole ? static_cast<double>(whole) : decimal; }
+};
+
+// Drops trailing blanks (0x20 only).
+Text Trim(std::string_view text);
+// Drops leading blanks, TABs, LFs and CRs.
+Text LTrim(std::string_view text);
+// The number written at the start of the text; 0 when there is none.
+Number Val(std::string_view text);
+// Right-aligned decimal digits in the number's display width; all "*" when
+// they do not fit.
+Text Str(const Number& number);
+// First / last position of `needle` in `haystack`, or 0. An empty needle or one
+// longer than the haystack gives 0.
+int64_t At(std::string_view needle, std::string_view haystack);
+int64_t Rat(std::string_view needle, std::string_view haystack);
+// Part of a text. Start 0 counts as 1, a negative start counts from the end;
+// a count of 0 or less gives the empty text.
+Text Substr(std::string_view text, int64_t start);
+Text Substr(std::string_view text, int64_t start, int64_t count);
+// Replaces every non-overlapping occurrence of `search`, left to right.
+Text StrTran(std::string_view text, std::string_view search, std::string_view replacement);
+// `count` blanks; empty for a count of 0 or less.
+Text Space(int64_t count);
+inline int64_t Len(std::string_view text) { return static_cast<int64_t>(text.size()); }
+// The substring test: true exactly when At(needle, haystack) is not 0.
+bool Contains(std::string_view needle, std::string_view haystack);
+// Numeric comparisons: whole numbers exactly, otherwise as doubles.
+bool NumEqual(const Number& a, const Number& b);
+bool NumLess(const Number& a, const Number& b);
+bool NumLessEqual(const Number& a, const Number& b);
+// Whole-number sum (display width 10, or 20 once out of the 10-digit range).
+Number Add(const Number& a, const Number& b);
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_TEXT_TEXT_H_

@@ -1,0 +1,25 @@
+// URL list (statements 142 to 163): walks the citation table from its first
+// row and writes one search URL per line through QOut to the console and
+// list0.txt: a reference query for a row with TC 1, and a patent-number
+// query for each row of a row group. Ends with area 2 current at end of
+// file and list0.txt closed. Returns false when the run ended.
+#ifndef CITEWALK_URLLIST_URL_LIST_WRITER_H_
+#define CITEWALK_URLLIST_URL_LIST_WRITER_H_
+
+#include <string>
+
+#include "text/text.h"
+
+namespace citewalk {
+
+class BatchRun;
+
+bool WriteUrlList(BatchRun& run);
+
+// The two URL forms, `server` first.
+Text ReferenceQuery(const std::string& server, const Text& number);
+Text PatentNumberQuery(const std::string& server, const Text& number);
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_URLLIST_URL_LIST_WRITER_H_

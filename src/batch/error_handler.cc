@@ -1,0 +1,36 @@
+#include "batch/error_handler.h"
+
+#include <string>
+#include <vector>
+
+#include "batch/alert_box.h"
+
+namespace citewalk {
+
+HandlerOutcome HandleRuntimeError(platform::Console& console, const RuntimeError& error) {
+  if (error.gencode == 41 && error.can_retry) return HandlerOutcome{HandlerChoice::kRetry, false};
+  if (error.gencode == 21 && error.os_code == 32 && error.can_default) {
+    return HandlerOutcome{HandlerChoice::kDefault, true};
+  }
+  if (error.gencode == 40 && error.can_default)
+    return HandlerOutcome{HandlerChoice::kDefault, true};
+
+  std::vector<std::string> lines{ErrorMessage(error)};
+  std::string note = OsNote(error);
+  if (!note.empty()) lines.push_back(note);
+  std::vector<std::string> choices{"Quit"};
+  std::vector<HandlerChoice> meaning{HandlerChoice::kQuit};
+  if (error.can_retry) {
+    choices.push_back("Retry");
+    meaning.push_back(HandlerChoice::kRetry);
+  }
+  if (error.can_default) {
+    choices.push_back("Default");
+    meaning.push_back(HandlerChoice::kDefault);
+  }
+  int taken = RunAlertBox(console, lines, choices);
+  if (taken < 0 || taken >= static_cast<int>(meaning.size())) taken = 0;
+  return HandlerOutcome{meaning[static_cast<size_t>(taken)], false};
+}
+
+}  // namespace citewalk

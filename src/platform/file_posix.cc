@@ -1,0 +1,174 @@
+// POSIX side of the file layer: descriptors, flock() for exclusive holding,
+// errno mapped to the DOS-style codes of the reports.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/file.h"
+
+namespace citewalk::platform {
+
+namespace {
+
+constexpr int kLockHeld = 32;
+
+int LastCode() { return DosCodeFromNative(errno); }
+
+// Opens with `flags`, then takes an exclusive non-blocking lock. A lock held
+// elsewhere gives code 32.
+OpenResult OpenLocked(const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return OpenResult{kNoFile, LastCode()};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int code = (errno == EWOULDBLOCK) ? kLockHeld : LastCode();
+    ::close(fd);
+    return OpenResult{kNoFile, code};
+  }
+  return OpenResult{fd, 0};
+}
+
+}  // namespace
+
+int DosCodeFromNative(int native_error) {
+  switch (native_error) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return 5;
+    case EWOULDBLOCK:
+    case ETXTBSY:
+      return kLockHeld;
+    case EEXIST:
+      return 80;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return 112;
+    default:
+      return kOtherError;
+  }
+}
+
+OpenResult OpenForRead(const std::string& name) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return OpenResult{kNoFile, LastCode()};
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return OpenResult{kNoFile, 5};
+  }
+  return OpenResult{fd, 0};
+}
+
+OpenResult CreateExclusive(const std::string& name) {
+  // The file is cut only once we hold it, so a file held elsewhere is never
+  // damaged by a refused creation.
+  OpenResult result = OpenLocked(name, O_RDWR | O_CREAT);
+  if (result.file == kNoFile) return result;
+  if (::ftruncate(static_cast<int>(result.file), 0) != 0) {
+    int code = LastCode();
+    ::close(static_cast<int>(result.file));
+    return OpenResult{kNoFile, code};
+  }
+  return result;
+}
+
+OpenResult OpenExclusive(const std::string& name) { return OpenLocked(name, O_RDWR); }
+
+int64_t Read(NativeFile file, void* buffer, size_t count, int* os_code) {
+  if (file == kNoFile) return 0;
+  ssize_t n;
+  do {
+    n = ::read(static_cast<int>(file), buffer, count);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && os_code != nullptr) *os_code = LastCode();
+  return n;
+}
+
+int64_t Write(NativeFile file, const void* data, size_t count, int* os_code) {
+  if (file == kNoFile) return 0;
+  ssize_t n;
+  do {
+    n = ::write(static_cast<int>(file), data, count);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && os_code != nullptr) *os_code = LastCode();
+  return n;
+}
+
+int64_t ReadAt(NativeFile file, void* buffer, size_t count, uint64_t offset, int* os_code) {
+  if (file == kNoFile) return 0;
+  ssize_t n;
+  do {
+    n = ::pread(static_cast<int>(file), buffer, count, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && os_code != nullptr) *os_code = LastCode();
+  return n;
+}
+
+int64_t WriteAt(NativeFile file, const void* data, size_t count, uint64_t offset, int* os_code) {
+  if (file == kNoFile) return 0;
+  ssize_t n;
+  do {
+    n = ::pwrite(static_cast<int>(file), data, count, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && os_code != nullptr) *os_code = LastCode();
+  return n;
+}
+
+bool Truncate(NativeFile file, uint64_t size, int* os_code) {
+  if (::ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0) return true;
+  if (os_code != nullptr) *os_code = LastCode();
+  return false;
+}
+
+int64_t FileSize(NativeFile file) {
+  struct stat st;
+  if (::fstat(static_cast<int>(file), &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool Sync(NativeFile file, int* os_code) {
+  if (::fsync(static_cast<int>(file)) == 0) return true;
+  if (os_code != nullptr) *os_code = LastCode();
+  return false;
+}
+
+bool Close(NativeFile file) {
+  if (file == kNoFile) return false;
+  return ::close(static_cast<int>(file)) == 0;
+}
+
+int Erase(const std::string& name) {
+  if (::unlink(name.c_str()) == 0) return 0;
+  return LastCode();
+}
+
+LocalDate Today() {
+  time_t now = ::time(nullptr);
+  struct tm local;
+  ::localtime_r(&now, &local);
+  return LocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace citewalk::platform

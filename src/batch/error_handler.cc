@@ -9,7 +9,10 @@ namespace citewalk {
 
 HandlerOutcome HandleRuntimeError(platform::Console& console, const RuntimeError& error) {
   if (error.gencode == 41 && error.can_retry) return HandlerOutcome{HandlerChoice::kRetry, false};
-  if (error.gencode == 21 && error.os_code == 32 && error.can_default) {
+  // Only a table open fails quietly; a text file that is refused is reported,
+  // so that a page or the cited list is never lost without a word.
+  if (error.gencode == 21 && error.os_code == 32 && error.can_default &&
+      error.subsystem != "SDF") {
     return HandlerOutcome{HandlerChoice::kDefault, true};
   }
   if (error.gencode == 40 && error.can_default)

@@ -1,7 +1,7 @@
 // The default error handler: decides what happens to a runtime error.
 //
 // In this order: a retryable "Lock failure" (41) is retried silently; an
-// "Open error" (21) with OS code 32 that may give up, and an "Append lock
+// "Open error" (21) of a table with OS code 32 that may give up, and an "Append lock
 // failed" (40) that may give up, fail quietly (the network-error flag is
 // set); any other error shows the alert box with "Quit", then "Retry" and
 // "Default" where the error permits them, and returns the choice taken.

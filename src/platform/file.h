@@ -32,7 +32,8 @@ struct OpenResult {
   int os_code = 0;  // 0 on success
 };
 
-// Opens an existing file for reading only, shared with other programs.
+// Opens an existing file for reading only, shared with other programs; a
+// file that another program holds exclusively gives 32.
 OpenResult OpenForRead(const std::string& name);
 // Creates the file, or truncates an existing one to 0 bytes, for reading and
 // writing, held exclusively.

@@ -78,6 +78,18 @@ OpenResult OpenForRead(const std::string& name) {
     ::close(fd);
     return OpenResult{kNoFile, 5};
   }
+  // A file that another program holds exclusively cannot be opened, as on a
+  // console system whose files carry share modes. Readers take no lock
+  // themselves: the probe is released at once.
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    int code = (errno == EWOULDBLOCK) ? kLockHeld : 0;
+    if (code != 0) {
+      ::close(fd);
+      return OpenResult{kNoFile, code};
+    }
+  } else {
+    ::flock(fd, LOCK_UN);
+  }
   return OpenResult{fd, 0};
 }
 

@@ -1,5 +1,151 @@
-// PLACEHOLDER: to be replaced by the real page analysis.
 #include "analysis/page_analysis.h"
+
+#include "batch/batch_run.h"
+
 namespace citewalk {
-bool AnalysePages(BatchRun&) { return true; }
+
+namespace {
+
+constexpr const char* kLineField = "LINE";
+
+// The page-number steps that end every branch: N1 := N1 + 1, then V1 as
+// bare digits.
+bool NextPageNumber(BatchRun& run, int first_statement) {
+  RunState& vars = run.vars();
+  if (!run.Step(first_statement)) return false;
+  vars.n1 = Add(vars.n1, Number::Whole(1));
+  if (!run.Step(first_statement + 1)) return false;
+  vars.v1_text = LTrim(Trim(Str(vars.n1)));
+  return true;
+}
+
+// Locates the first line holding `needle`, from the first record.
+bool LocateLine(BatchRun& run, int statement, const char* needle) {
+  return run.Do(statement, [&] { return run.tables().Locate(needle, kLineField, statement); });
+}
+
+// The number after the last "REF/" of the line after the marker line, up to
+// the first double quote; one row with TC 1 and a blank CITING.
+bool SingleDocument(BatchRun& run) {
+  WorkAreas& tables = run.tables();
+  RunState& vars = run.vars();
+  if (!run.Do(102, [&] { return tables.Skip(); })) return false;
+  if (!run.Step(103)) return false;
+  Text line = tables.FieldText(kLineField);
+  vars.vpatnr = Substr(line, Rat("REF/", line) + 4);
+  if (!run.Step(104)) return false;
+  vars.vpatnr = Substr(vars.vpatnr, 1, At("\"", vars.vpatnr) - 1);
+  if (!run.Step(105)) return false;
+  tables.Select("2");
+  if (!run.Do(106, [&] { return tables.Append(); })) return false;
+  if (!run.Do(107, [&] { return tables.Replace("PATNR", vars.vpatnr); })) return false;
+  if (!run.Do(107, [&] { return tables.Replace("TC", Number::Whole(1)); })) return false;
+  if (!run.Step(108)) return false;
+  tables.Select("1");
+  return NextPageNumber(run, 109);
+}
+
+// The searched number and the reported count from the results line, then
+// one row per row line of the chain, up to the count.
+bool ResultsList(BatchRun& run) {
+  WorkAreas& tables = run.tables();
+  RunState& vars = run.vars();
+  if (!run.Do(113, [&] { return tables.GoTop(); })) return false;
+  if (!LocateLine(run, 115, "Results of Search")) return false;
+
+  if (!run.Step(116)) return false;
+  Text line = tables.FieldText(kLineField);
+  vars.vpatnr = Substr(line, At("REF/", line) + 4);
+  if (!run.Step(117)) return false;
+  vars.vpatnr = Substr(vars.vpatnr, 1, At("<", vars.vpatnr) - 1);
+  if (!run.Step(118)) return false;
+  vars.vtc_text = Substr(line, At("</B>:", line) + 5);
+  if (!run.Step(119)) return false;
+  vars.vtc_text = Substr(vars.vtc_text, 1, At("patent", line) - 1);
+  if (!run.Step(120)) return false;
+  vars.vtc_text = LTrim(Trim(vars.vtc_text));
+  if (!run.Step(121)) return false;
+  vars.vtc = Val(vars.vtc_text);
+
+  if (!run.Step(122)) return false;
+  vars.v2 = Number::Whole(1);
+  if (!LocateLine(run, 123, "top>")) return false;
+  for (;;) {
+    if (!run.Step(124)) return false;
+    if (!NumLessEqual(vars.v2, vars.vtc) || tables.Eof()) break;
+    if (!run.Do(125, [&] { return tables.Skip(); })) return false;
+    if (!run.Step(126)) return false;
+    Text row_line = tables.FieldText(kLineField);
+    vars.vciting = Substr(row_line, Rat("</A>", row_line) - 10);
+    if (!run.Step(127)) return false;
+    vars.vciting = Substr(vars.vciting, At(">", vars.vciting) + 1);
+    if (!run.Step(128)) return false;
+    vars.vciting = Substr(vars.vciting, 1, At("<", vars.vciting) - 1);
+    if (!run.Step(129)) return false;
+    vars.vciting = StrTran(vars.vciting, ",", "");
+    if (!run.Step(130)) return false;
+    tables.Select("2");
+    if (!run.Do(131, [&] { return tables.Append(); })) return false;
+    // Three stores: a count too wide for TC fails only its own store.
+    if (!run.Do(132, [&] { return tables.Replace("PATNR", vars.vpatnr); })) return false;
+    if (!run.Do(132, [&] { return tables.Replace("TC", vars.vtc); })) return false;
+    if (!run.Do(132, [&] { return tables.Replace("CITING", vars.vciting); })) return false;
+    if (!run.Step(133)) return false;
+    tables.Select("1");
+    if (!run.Do(134, [&] { return tables.Continue(); })) return false;
+    if (!run.Do(135, [&] { return tables.Continue(); })) return false;
+    if (!run.Step(136)) return false;
+    vars.v2 = Add(vars.v2, Number::Whole(1));
+  }
+  return NextPageNumber(run, 138);
+}
+
+// Loads page N1 into the emptied line table and handles it by its kind.
+bool AnalysePage(BatchRun& run) {
+  WorkAreas& tables = run.tables();
+  RunState& vars = run.vars();
+  if (!run.Do(85, [&] { return tables.DeleteAll(); })) return false;
+  if (!run.Do(86, [&] { return tables.Pack(); })) return false;
+  if (!run.Step(87)) return false;
+  vars.v1a = "p" + vars.v1_text + ".txt";
+  if (!run.Do(88, [&] { return tables.AppendFromText(vars.v1a); })) return false;
+  if (!run.Do(89, [&] { return tables.GoTop(); })) return false;
+
+  if (!LocateLine(run, 91, "No patents have matched")) return false;
+  if (!run.Step(92)) return false;
+  if (tables.Found()) {
+    if (!run.Do(93, [&] { return tables.Skip(); })) return false;
+    if (!NextPageNumber(run, 94)) return false;
+    return run.Step(96);
+  }
+
+  if (!run.Do(98, [&] { return tables.GoTop(); })) return false;
+  if (!LocateLine(run, 100, "<TITLE>Single")) return false;
+  if (!run.Step(101)) return false;
+  if (tables.Found()) {
+    if (!SingleDocument(run)) return false;
+    return run.Step(111);
+  }
+
+  return ResultsList(run);
+}
+
+}  // namespace
+
+bool AnalysePages(BatchRun& run) {
+  RunState& vars = run.vars();
+  if (!run.Step(81)) return false;
+  run.tables().Select("1");
+  if (!run.Step(82)) return false;
+  vars.v1_text = "1";
+  if (!run.Step(83)) return false;
+  vars.n1 = Val(vars.v1_text);
+  for (;;) {
+    if (!run.Step(84)) return false;
+    if (!NumLessEqual(vars.n1, vars.n2)) break;
+    if (!AnalysePage(run)) return false;
+  }
+  return true;
+}
+
 }  // namespace citewalk

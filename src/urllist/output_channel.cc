@@ -1,13 +1,107 @@
-// PLACEHOLDER: to be replaced by the real output channel.
 #include "urllist/output_channel.h"
+
+#include <string>
+
 namespace citewalk {
-OutputChannel::~OutputChannel() = default;
-void OutputChannel::QOut(std::string_view text) {
-  console_.Write("\r\n");
-  console_.Write(text);
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr char kEndOfFile = 0x1A;
+
+bool HasExtension(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  size_t separator = name.find_last_of("/\\");
+  return separator == std::string_view::npos || dot > separator;
 }
-void OutputChannel::QOut() { console_.Write("\r\n"); }
-void OutputChannel::SetAlternate(std::string_view) {}
-Status OutputChannel::SetAlternateFile(const Text&) { return Status::Ok(); }
-void OutputChannel::CloseFile() {}
+
+bool BeginsWithIgnoringCase(std::string_view text, std::string_view lower) {
+  if (text.size() < lower.size()) return false;
+  for (size_t i = 0; i < lower.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+// What a terminal is shown for the text: control bytes become "?".
+void AppendForTerminal(std::string& line, std::string_view text) {
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    line.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
+  }
+}
+
+}  // namespace
+
+OutputChannel::~OutputChannel() { CloseFile(); }
+
+void OutputChannel::QOut(std::string_view text) {
+  std::string line;
+  line.reserve(kLineBreak.size() + text.size());
+  line.append(kLineBreak);
+  if (console_.output_is_terminal()) {
+    AppendForTerminal(line, text);
+    console_.Write(line);
+    line.resize(kLineBreak.size());
+    line.append(text);
+  } else {
+    line.append(text);
+    console_.Write(line);
+  }
+  WriteToFile(line);
+}
+
+void OutputChannel::QOut() {
+  console_.Write(kLineBreak);
+  WriteToFile(kLineBreak);
+}
+
+void OutputChannel::SetAlternate(std::string_view on_off) {
+  if (BeginsWithIgnoringCase(on_off, "on")) {
+    alternate_on_ = true;
+  } else if (BeginsWithIgnoringCase(on_off, "off")) {
+    alternate_on_ = false;
+  }
+}
+
+Status OutputChannel::SetAlternateFile(const Text& name) {
+  CloseFile();
+  if (name.empty()) return Status::Ok();
+  std::string path = name;
+  if (!HasExtension(path)) path += ".txt";
+  platform::OpenResult opened = platform::CreateExclusive(path);
+  if (opened.file == platform::kNoFile) {
+    RuntimeError error;
+    error.subsystem = "TERM";
+    error.subcode = 2013;
+    error.gencode = 20;
+    error.description = "Create error";
+    error.filename = path;
+    error.os_code = opened.os_code;
+    error.can_retry = true;
+    error.can_default = true;
+    error.levels = {CallLevel{"SET", 0}};
+    return Status::Error(std::move(error));
+  }
+  file_ = opened.file;
+  return Status::Ok();
+}
+
+void OutputChannel::WriteToFile(std::string_view bytes) {
+  if (!alternate_on_ || file_ == platform::kNoFile) return;
+  int os_code = 0;
+  (void)platform::Write(file_, bytes.data(), bytes.size(), &os_code);
+}
+
+void OutputChannel::CloseFile() {
+  if (file_ == platform::kNoFile) return;
+  int os_code = 0;
+  (void)platform::Write(file_, &kEndOfFile, 1, &os_code);
+  platform::Close(file_);
+  file_ = platform::kNoFile;
+}
+
 }  // namespace citewalk

@@ -1,7 +1,95 @@
-// PLACEHOLDER: to be replaced by the real URL list writer.
 #include "urllist/url_list_writer.h"
+
+#include <string_view>
+
+#include "batch/batch_run.h"
+
 namespace citewalk {
-bool WriteUrlList(BatchRun&) { return true; }
-Text ReferenceQuery(const std::string&, const Text&) { return Text(); }
-Text PatentNumberQuery(const std::string&, const Text&) { return Text(); }
+
+namespace {
+
+constexpr std::string_view kQueryPrefix =
+    "/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF&u=%2Fnetahtml%2FPTO%2Fsearch-adv.htm"
+    "&r=1&p=1&f=G&l=50&d=PTXT&S1=";
+constexpr const char* kListFile = "list0.txt";
+
+Text Query(const std::string& server, const Text& number, std::string_view field_part,
+           std::string_view result_part) {
+  Text url;
+  url.reserve(server.size() + kQueryPrefix.size() + field_part.size() + result_part.size() +
+              3 * number.size());
+  url.append(server).append(kQueryPrefix).append(number);
+  url.append(field_part).append(number).append(result_part).append(number);
+  return url;
+}
+
+}  // namespace
+
+Text ReferenceQuery(const std::string& server, const Text& number) {
+  return Query(server, number, ".UREF.&OS=ref/", "&RS=REF/");
+}
+
+Text PatentNumberQuery(const std::string& server, const Text& number) {
+  return Query(server, number, ".PN.&OS=pn/", "&RS=PN/");
+}
+
+bool WriteUrlList(BatchRun& run) {
+  WorkAreas& tables = run.tables();
+  OutputChannel& output = run.output();
+  RunState& vars = run.vars();
+  const Number one = Number::Whole(1);
+
+  if (!run.Step(142)) return false;
+  tables.Select("2");
+  if (!run.Do(143, [&] { return tables.GoTop(); })) return false;
+  if (!run.Step(144)) return false;
+  output.SetAlternate("on");
+  if (!run.Step(145)) return false;
+  run.files().FErase(kListFile);
+  if (!run.Do(146, [&] { return output.SetAlternateFile(kListFile); })) return false;
+
+  for (;;) {
+    if (!run.Step(147)) return false;
+    if (tables.Eof()) break;
+    if (!run.Step(148)) return false;
+    if (NumEqual(tables.FieldNumber("TC"), one)) {
+      if (!run.Step(149)) return false;
+      output.QOut(ReferenceQuery(run.search_server(), Trim(tables.FieldText("PATNR"))));
+      if (!run.Do(150, [&] { return tables.Skip(); })) return false;
+      continue;
+    }
+    if (!run.Step(152)) return false;
+    vars.vtc = tables.FieldNumber("TC");
+    if (!run.Step(153)) return false;
+    vars.vpatnr = tables.FieldText("PATNR");
+    if (!run.Step(154)) return false;
+    vars.v1 = one;
+    // A row whose count reads below 1 (a count too wide for TC whose store
+    // was continued past the error) cannot start a row group: it is passed
+    // over without a line, so the walk still reaches the end of the table.
+    if (NumLess(vars.vtc, one)) {
+      if (!run.Do(158, [&] { return tables.Skip(); })) return false;
+      continue;
+    }
+    for (;;) {
+      if (!run.Step(155)) return false;
+      if (!NumLessEqual(vars.v1, vars.vtc) || !(tables.FieldText("PATNR") == vars.vpatnr) ||
+          tables.Eof()) {
+        break;
+      }
+      if (!run.Step(156)) return false;
+      output.QOut(PatentNumberQuery(run.search_server(), Trim(tables.FieldText("CITING"))));
+      if (!run.Step(157)) return false;
+      vars.v1 = Add(vars.v1, one);
+      if (!run.Do(158, [&] { return tables.Skip(); })) return false;
+    }
+    if (!run.Step(160)) return false;
+  }
+
+  if (!run.Step(162)) return false;
+  output.QOut();
+  if (!run.Do(163, [&] { return output.SetAlternateFile(""); })) return false;
+  return true;
+}
+
 }  // namespace citewalk

@@ -1,13 +1,103 @@
-// PLACEHOLDER: to be replaced by the real text functions.
 #include "text/text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace citewalk {
+
+namespace {
+
+constexpr int kMaxStrWidth = 255;
+
+bool IsBlank(char c) { return c == ' '; }
+
+bool IsLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// 10^k for k = 0..22: exactly representable as doubles, so a division by one
+// of them is correctly rounded.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int64_t kLargestExactPower = 22;
+
+double DivideByPowerOfTen(double value, int64_t exponent) {
+  while (exponent > kLargestExactPower && value != 0.0) {
+    value /= kExactPowersOfTen[kLargestExactPower];
+    exponent -= kLargestExactPower;
+  }
+  if (exponent > kLargestExactPower) return value;  // already 0
+  return value / kExactPowersOfTen[exponent];
+}
+
+double MultiplyByPowerOfTen(double value, int64_t exponent) {
+  while (exponent > kLargestExactPower && std::isfinite(value)) {
+    value *= kExactPowersOfTen[kLargestExactPower];
+    exponent -= kLargestExactPower;
+  }
+  if (exponent > kLargestExactPower) return value;  // already infinite
+  return value * kExactPowersOfTen[exponent];
+}
+
+// A run of decimal digits read as one whole number: exact in 64 bits as long
+// as it fits, then in double precision. Digits that no longer change a huge
+// double are counted in `dropped_digits` instead, so the value stays finite
+// for as long as it can.
+class DigitRun {
+ public:
+  void Add(int digit) {
+    if (exact_) {
+      constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+      if (whole_ <= (kMax - digit) / 10) {
+        whole_ = whole_ * 10 + digit;
+        return;
+      }
+      exact_ = false;
+      approx_ = static_cast<double>(whole_);
+    }
+    if (saturated()) {
+      ++dropped_digits_;
+      return;
+    }
+    approx_ = approx_ * 10.0 + digit;
+  }
+  bool exact() const { return exact_; }
+  // True once further digits no longer fit a double and are only counted.
+  bool saturated() const { return !exact_ && approx_ >= 1e300; }
+  int64_t whole() const { return whole_; }
+  double approx() const { return exact_ ? static_cast<double>(whole_) : approx_; }
+  int64_t dropped_digits() const { return dropped_digits_; }
+
+ private:
+  bool exact_ = true;
+  int64_t whole_ = 0;
+  double approx_ = 0.0;
+  int64_t dropped_digits_ = 0;
+};
+
+// Decimal digits of a magnitude, most significant first.
+std::string Digits(uint64_t magnitude) {
+  char buf[24];
+  char* end = buf + sizeof(buf);
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return std::string(p, end);
+}
+
+}  // namespace
+
 Number Number::Whole(int64_t value, int width) {
   Number n;
   n.whole = value;
   n.width = width;
   return n;
 }
+
 Number Number::Decimal(double value, int width) {
   Number n;
   n.is_whole = false;
@@ -15,19 +105,166 @@ Number Number::Decimal(double value, int width) {
   n.width = width;
   return n;
 }
-Text Trim(std::string_view t) { return Text(t); }
-Text LTrim(std::string_view t) { return Text(t); }
-Number Val(std::string_view) { return Number(); }
-Text Str(const Number&) { return Text(); }
-int64_t At(std::string_view, std::string_view) { return 0; }
-int64_t Rat(std::string_view, std::string_view) { return 0; }
-Text Substr(std::string_view t, int64_t) { return Text(t); }
-Text Substr(std::string_view t, int64_t, int64_t) { return Text(t); }
-Text StrTran(std::string_view t, std::string_view, std::string_view) { return Text(t); }
-Text Space(int64_t n) { return n > 0 ? Text(static_cast<size_t>(n), ' ') : Text(); }
-bool Contains(std::string_view, std::string_view) { return false; }
-bool NumEqual(const Number&, const Number&) { return false; }
-bool NumLess(const Number&, const Number&) { return false; }
-bool NumLessEqual(const Number&, const Number&) { return false; }
-Number Add(const Number& a, const Number&) { return a; }
+
+Text Trim(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  return Text(text.substr(0, end));
+}
+
+Text LTrim(std::string_view text) {
+  size_t begin = 0;
+  while (begin < text.size() && IsLeadingSpace(text[begin])) ++begin;
+  return Text(text.substr(begin));
+}
+
+Number Val(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsLeadingSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  DigitRun run;
+  while (i < text.size() && IsDigit(text[i])) run.Add(text[i++] - '0');
+  int64_t fraction_digits = 0;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      // Beyond double range a further digit and one more power of ten in the
+      // divisor cancel out, so such a fraction digit is passed over.
+      if (run.saturated()) continue;
+      run.Add(text[i] - '0');
+      ++fraction_digits;
+    }
+  }
+  if (fraction_digits == 0 && run.exact()) {
+    return Number::Whole(negative ? -run.whole() : run.whole());
+  }
+  double value = MultiplyByPowerOfTen(run.approx(), run.dropped_digits());
+  value = DivideByPowerOfTen(value, fraction_digits);
+  return Number::Decimal(negative ? -value : value);
+}
+
+Text Str(const Number& number) {
+  size_t width = static_cast<size_t>(std::clamp(number.width, 0, kMaxStrWidth));
+  bool negative = false;
+  uint64_t magnitude = 0;
+  if (number.is_whole) {
+    negative = number.whole < 0;
+    // Two's complement negation in unsigned arithmetic: no overflow for the
+    // smallest int64_t.
+    magnitude =
+        negative ? 0 - static_cast<uint64_t>(number.whole) : static_cast<uint64_t>(number.whole);
+  } else {
+    double rounded = std::round(number.decimal);
+    if (!std::isfinite(rounded) || std::fabs(rounded) >= 1.8e19) return Text(width, '*');
+    negative = rounded < 0;
+    magnitude = static_cast<uint64_t>(std::fabs(rounded));
+    if (magnitude == 0) negative = false;
+  }
+  std::string digits = Digits(magnitude);
+  if (negative) digits.insert(digits.begin(), '-');
+  if (digits.size() > width) return Text(width, '*');
+  return Text(width - digits.size(), ' ') + digits;
+}
+
+int64_t At(std::string_view needle, std::string_view haystack) {
+  if (needle.empty() || needle.size() > haystack.size()) return 0;
+  size_t pos = haystack.find(needle);
+  return pos == std::string_view::npos ? 0 : static_cast<int64_t>(pos) + 1;
+}
+
+int64_t Rat(std::string_view needle, std::string_view haystack) {
+  if (needle.empty() || needle.size() > haystack.size()) return 0;
+  size_t pos = haystack.rfind(needle);
+  return pos == std::string_view::npos ? 0 : static_cast<int64_t>(pos) + 1;
+}
+
+namespace {
+
+// First byte (1-based) of the part that starts at `start`.
+int64_t FirstByte(int64_t length, int64_t start) {
+  if (start >= 1) return start;
+  if (start == 0) return 1;
+  // length >= 0 and start < 0: the sum cannot overflow.
+  int64_t before_end = length + start;
+  return before_end < 0 ? 1 : before_end + 1;
+}
+
+}  // namespace
+
+Text Substr(std::string_view text, int64_t start) {
+  int64_t length = Len(text);
+  int64_t first = FirstByte(length, start);
+  if (first > length) return Text();
+  return Text(text.substr(static_cast<size_t>(first - 1)));
+}
+
+Text Substr(std::string_view text, int64_t start, int64_t count) {
+  int64_t length = Len(text);
+  int64_t first = FirstByte(length, start);
+  if (first > length || count <= 0) return Text();
+  int64_t available = length - first + 1;
+  return Text(
+      text.substr(static_cast<size_t>(first - 1), static_cast<size_t>(std::min(count, available))));
+}
+
+Text StrTran(std::string_view text, std::string_view search, std::string_view replacement) {
+  if (search.empty() || search.size() > text.size()) return Text(text);
+  size_t found = text.find(search);
+  if (found == std::string_view::npos) return Text(text);
+  Text result;
+  result.reserve(replacement.size() > search.size() ? text.size() * 2 : text.size());
+  size_t copied = 0;
+  while (found != std::string_view::npos) {
+    result.append(text.substr(copied, found - copied));
+    result.append(replacement);
+    copied = found + search.size();
+    found = text.find(search, copied);
+  }
+  result.append(text.substr(copied));
+  return result;
+}
+
+Text Space(int64_t count) {
+  if (count <= 0) return Text();
+  return Text(static_cast<size_t>(std::min(count, kMaxSpace)), ' ');
+}
+
+bool Contains(std::string_view needle, std::string_view haystack) {
+  return At(needle, haystack) != 0;
+}
+
+bool NumEqual(const Number& a, const Number& b) {
+  if (a.is_whole && b.is_whole) return a.whole == b.whole;
+  return a.AsDouble() == b.AsDouble();
+}
+
+bool NumLess(const Number& a, const Number& b) {
+  if (a.is_whole && b.is_whole) return a.whole < b.whole;
+  return a.AsDouble() < b.AsDouble();
+}
+
+bool NumLessEqual(const Number& a, const Number& b) {
+  if (a.is_whole && b.is_whole) return a.whole <= b.whole;
+  return a.AsDouble() <= b.AsDouble();
+}
+
+Number Add(const Number& a, const Number& b) {
+  if (a.is_whole && b.is_whole) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    bool overflows =
+        (b.whole > 0 && a.whole > kMax - b.whole) || (b.whole < 0 && a.whole < kMin - b.whole);
+    if (!overflows) {
+      int64_t sum = a.whole + b.whole;
+      bool wide = sum > 9999999999LL || sum < -999999999LL;
+      return Number::Whole(sum, wide ? 20 : 10);
+    }
+  }
+  return Number::Decimal(a.AsDouble() + b.AsDouble(), 20);
+}
+
 }  // namespace citewalk

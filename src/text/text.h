@@ -33,10 +33,16 @@ struct Number {
 Text Trim(std::string_view text);
 // Drops leading blanks, TABs, LFs and CRs.
 Text LTrim(std::string_view text);
-// The number written at the start of the text; 0 when there is none.
+// The number written at the start of the text; 0 when there is none. After
+// leading blanks, TABs, LFs and CRs: one optional sign, a digit run, and at
+// most one decimal point with a second digit run. Without fraction digits the
+// value is whole (exact up to the int64_t range, a decimal beyond); with them
+// it is the whole digit run divided by the power of ten, as a decimal.
 Number Val(std::string_view text);
-// Right-aligned decimal digits in the number's display width; all "*" when
-// they do not fit.
+// The number as right-aligned decimal digits, exactly its display width
+// wide (a width below 0 counts as 0, above 255 as 255); a negative value has
+// "-" before its first digit; all "*" when digits and sign do not fit. A
+// decimal number shows its value rounded to whole, half away from zero.
 Text Str(const Number& number);
 // First / last position of `needle` in `haystack`, or 0. An empty needle or one
 // longer than the haystack gives 0.
@@ -48,7 +54,9 @@ Text Substr(std::string_view text, int64_t start);
 Text Substr(std::string_view text, int64_t start, int64_t count);
 // Replaces every non-overlapping occurrence of `search`, left to right.
 Text StrTran(std::string_view text, std::string_view search, std::string_view replacement);
-// `count` blanks; empty for a count of 0 or less.
+// `count` blanks; empty for a count of 0 or less. Counts above kMaxSpace are
+// taken as kMaxSpace.
+inline constexpr int64_t kMaxSpace = int64_t{1} << 20;
 Text Space(int64_t count);
 inline int64_t Len(std::string_view text) { return static_cast<int64_t>(text.size()); }
 // The substring test: true exactly when At(needle, haystack) is not 0.
@@ -57,7 +65,9 @@ bool Contains(std::string_view needle, std::string_view haystack);
 bool NumEqual(const Number& a, const Number& b);
 bool NumLess(const Number& a, const Number& b);
 bool NumLessEqual(const Number& a, const Number& b);
-// Whole-number sum (display width 10, or 20 once out of the 10-digit range).
+// Whole-number sum, exact, with display width 10, or 20 once it is above
+// 9999999999 or below -999999999. A sum beyond 64 bits, or one with a
+// decimal operand, is a decimal number.
 Number Add(const Number& a, const Number& b);
 
 }  // namespace citewalk

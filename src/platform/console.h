@@ -10,6 +10,10 @@
 //
 // Write() puts exact bytes on standard output at the cursor; WriteError()
 // exact bytes on standard error. Neither adds or translates anything.
+//
+// SIGINT counts as Ctrl+Break. SIGTERM and SIGHUP ask the run to end: from
+// then on PollCancel() is always true and ReadKey() returns kTerminate, so
+// the run closes its tables and the terminal is restored.
 #ifndef CITEWALK_PLATFORM_CONSOLE_H_
 #define CITEWALK_PLATFORM_CONSOLE_H_
 
@@ -36,7 +40,8 @@ enum class KeyKind {
   kCtrlBreak,
   kMouseClick,  // left button; `column` and `row` 1-based
   kIgnored,     // any other key
-  kEndOfInput,  // standard input is exhausted (pipe mode only)
+  kEndOfInput,  // standard input is exhausted (or the terminal is gone)
+  kTerminate,   // the process was asked to end (SIGTERM, SIGHUP)
 };
 
 struct Key {
@@ -48,10 +53,14 @@ struct Key {
 
 // What the alert box shows. `lines` are the message lines (already holding
 // the OS note as its own line when there is one); `choices` in order.
+// `fresh` is true when the box is shown anew (first time, after Esc) and
+// false when only the current choice moved; the plain-text form of pipe
+// mode is written only for a fresh box.
 struct AlertView {
   std::vector<std::string> lines;
   std::vector<std::string> choices;
   int current = 0;
+  bool fresh = true;
 };
 
 class Console {
@@ -65,6 +74,10 @@ class Console {
 
   virtual void Write(std::string_view bytes) = 0;
   virtual void WriteError(std::string_view bytes) = 0;
+  // The echo of a rub-out at the count prompt: the cursor steps back one
+  // column, to the last column of the line above when it stands in the first
+  // column, and the character there is blanked; the cursor stays on it.
+  virtual void EchoBackspace() { Write("\b \b"); }
 
   // Waits for the next key.
   virtual Key ReadKey() = 0;

@@ -41,6 +41,21 @@ bench:
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/citewalk_bench_run
 
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := text_fuzz page_conversion_fuzz sdf_load_fuzz page_analysis_fuzz url_writer_fuzz
+
+# Runs every fuzz harness for FUZZ_SECONDS seconds, starting from fuzz/corpus.
+fuzz:
+	@sh tools/install-deps.sh clang libclang-rt-14-dev
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/work/$$t; \
+	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
+	  build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
+	    -print_final_stats=1 build/fuzz/work/$$t fuzz/corpus/$$t 2>&1 | tail -n 12; \
+	done
+
 format:
 	find src tests bench fuzz -name '*.h' -o -name '*.cc' | xargs clang-format -i
 

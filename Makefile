@@ -39,7 +39,8 @@ sanitize:
 bench:
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
-	build/bench/bench/citewalk_bench_run
+	build/bench/bench/citewalk_microbench --benchmark_min_time=0.2
+	build/bench/bench/citewalk_bench_run --work build/bench/work
 
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := text_fuzz page_conversion_fuzz sdf_load_fuzz page_analysis_fuzz url_writer_fuzz

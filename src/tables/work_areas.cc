@@ -1,31 +1,374 @@
-// PLACEHOLDER: to be replaced by the real table layer.
 #include "tables/work_areas.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "tables/dbf_table.h"
+#include "tables/field_value.h"
+#include "tables/table_errors.h"
+#include "tables/text_load.h"
+
 namespace citewalk {
-struct WorkAreas::Area {};
-WorkAreas::WorkAreas() = default;
-WorkAreas::~WorkAreas() = default;
-void WorkAreas::SetCancelCheck(CancelCheck check) { cancel_ = std::move(check); }
-Status WorkAreas::CreateStructureTable(const std::string&) { return Status::Ok(); }
-Status WorkAreas::CreateFromStructure(const std::string&, const std::string&) {
+
+struct WorkAreas::Area {
+  std::unique_ptr<DbfTable> table;
+  std::string alias;
+  bool found = false;
+  // The condition of the last locate: `needle` $ `field`, stated at
+  // `statement`.
+  bool has_condition = false;
+  Text needle;
+  std::string field;
+  int statement = 0;
+};
+
+namespace {
+
+constexpr int kAreaCount = 3;
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// The file of a table: ".dbf" is added to a name without an extension.
+std::string TableFile(const std::string& name) {
+  size_t base = name.find_last_of("/\\");
+  base = base == std::string::npos ? 0 : base + 1;
+  if (name.find('.', base) != std::string::npos) return name;
+  return name + ".dbf";
+}
+
+// The alias: the file name without directory and extension, upper-cased.
+std::string AliasOf(const std::string& file) {
+  size_t base = file.find_last_of("/\\");
+  base = base == std::string::npos ? 0 : base + 1;
+  size_t dot = file.find('.', base);
+  return Upper(file.substr(base, dot == std::string::npos ? std::string::npos : dot - base));
+}
+
+// Adds the call levels (innermost first) to a failed or cancelled status.
+Status At(Status status, std::initializer_list<const char*> levels) {
+  if (!status.ok()) {
+    for (const char* level : levels) status.Within(level);
+  }
+  return status;
+}
+
+Status Fail(RuntimeError error, std::initializer_list<const char*> levels) {
+  return At(Status::Error(std::move(error)), levels);
+}
+
+std::vector<FieldSpec> StructureFields() {
+  return {
+      FieldSpec{"FIELD_NAME", 'C', 10, 0, 0},
+      FieldSpec{"FIELD_TYPE", 'C', 1, 0, 0},
+      FieldSpec{"FIELD_LEN", 'N', 3, 0, 0},
+      FieldSpec{"FIELD_DEC", 'N', 3, 0, 0},
+  };
+}
+
+// One row of a structure table as read.
+struct StructureRow {
+  Text name;
+  Text type;
+  int64_t width = 0;
+  int64_t decimals = 0;
+};
+
+// Reads every row, deleted ones included, in record order.
+Status ReadStructure(DbfTable& table, std::vector<StructureRow>* rows) {
+  int name = table.FieldIndex("FIELD_NAME");
+  int type = table.FieldIndex("FIELD_TYPE");
+  int len = table.FieldIndex("FIELD_LEN");
+  int dec = table.FieldIndex("FIELD_DEC");
+  for (uint32_t recno = 1; recno <= table.record_count(); ++recno) {
+    Status s = table.GoTo(recno);
+    if (!s.ok()) return s;
+    StructureRow row;
+    if (name >= 0) row.name = Text(table.FieldBytes(name));
+    if (type >= 0) row.type = Text(table.FieldBytes(type));
+    if (len >= 0) row.width = ReadNumericField(table.FieldBytes(len), 0).whole;
+    if (dec >= 0) row.decimals = ReadNumericField(table.FieldBytes(dec), 0).whole;
+    rows->push_back(std::move(row));
+  }
   return Status::Ok();
 }
-Status WorkAreas::Use(const std::string&) { return Status::Ok(); }
-void WorkAreas::Select(const Text&) {}
+
+// The new table's fields from the structure rows; false when a row cannot
+// define a field of this driver.
+bool FieldsFromStructure(const std::vector<StructureRow>& rows, std::vector<FieldSpec>* fields) {
+  for (const StructureRow& row : rows) {
+    FieldSpec field;
+    field.name = Upper(Trim(LTrim(row.name))).substr(0, 10);
+    field.type = row.type.empty() ? ' ' : Upper(row.type.substr(0, 1))[0];
+    int64_t width = row.width;
+    int64_t decimals = row.decimals;
+    if (field.type == 'C') {
+      width += decimals * 256;
+      decimals = 0;
+      if (width < 1 || width > 0xFFFF) return false;
+    } else if (field.type == 'N') {
+      if (width < 1 || width > 255 || decimals < 0 || decimals > 255) return false;
+    } else {
+      return false;
+    }
+    field.width = static_cast<int>(width);
+    field.decimals = static_cast<int>(decimals);
+    fields->push_back(field);
+  }
+  return true;
+}
+
+}  // namespace
+
+WorkAreas::WorkAreas() {
+  for (auto& area : areas_) area = std::make_unique<Area>();
+}
+
+WorkAreas::~WorkAreas() { (void)CloseAll(); }
+
+void WorkAreas::SetCancelCheck(CancelCheck check) { cancel_ = std::move(check); }
+
+WorkAreas::Area& WorkAreas::Current() { return *areas_[current_ - 1]; }
+const WorkAreas::Area& WorkAreas::Current() const { return *areas_[current_ - 1]; }
+
+Status WorkAreas::CloseArea(Area& area) {
+  Status s;
+  if (area.table) s = area.table->Close();
+  area.table.reset();
+  area.alias.clear();
+  area.found = false;
+  area.has_condition = false;
+  return s;
+}
+
+void WorkAreas::Install(std::unique_ptr<DbfTable> table) {
+  Area& area = Current();
+  area.alias = AliasOf(table->file_name());
+  area.table = std::move(table);
+  area.found = false;
+  area.has_condition = false;
+}
+
+Status WorkAreas::CreateStructureTable(const std::string& name) {
+  Status s = CloseArea(Current());
+  if (!s.ok()) return At(s, {"__DBCREATE"});
+  std::unique_ptr<DbfTable> table;
+  s = DbfTable::Create(TableFile(name), StructureFields(), &table);
+  if (!s.ok()) return At(s, {"__DBCREATE"});
+  Install(std::move(table));
+  return Status::Ok();
+}
+
+Status WorkAreas::CreateFromStructure(const std::string& name, const std::string& source) {
+  Status s = CloseArea(Current());
+  if (!s.ok()) return At(s, {"__DBCREATE"});
+  std::unique_ptr<DbfTable> structure;
+  s = DbfTable::Open(TableFile(source), &structure);
+  if (!s.ok()) return At(s, {"DBUSEAREA", "__DBCREATE"});
+  std::vector<StructureRow> rows;
+  s = ReadStructure(*structure, &rows);
+  Status closed = structure->Close();
+  if (s.ok()) s = closed;
+  if (!s.ok()) return At(s, {"__DBCREATE"});
+
+  std::string file = TableFile(name);
+  std::vector<FieldSpec> fields;
+  if (!FieldsFromStructure(rows, &fields)) return Fail(CreateError(file, 0), {"__DBCREATE"});
+  std::unique_ptr<DbfTable> table;
+  s = DbfTable::Create(file, std::move(fields), &table);
+  if (!s.ok()) return At(s, {"__DBCREATE"});
+  Install(std::move(table));
+  return Status::Ok();
+}
+
+Status WorkAreas::Use(const std::string& name) {
+  Status s = CloseArea(Current());
+  if (!s.ok()) return At(s, {"DBUSEAREA"});
+  std::unique_ptr<DbfTable> table;
+  s = DbfTable::Open(TableFile(name), &table);
+  if (!s.ok()) return At(s, {"DBUSEAREA"});
+  Install(std::move(table));
+  return Status::Ok();
+}
+
+void WorkAreas::Select(const Text& area) {
+  if (!area.empty() && area[0] >= '0' && area[0] <= '9') {
+    int number = 0;
+    for (size_t i = 0; i < area.size() && area[i] >= '0' && area[i] <= '9' && number < 1000; ++i) {
+      number = number * 10 + (area[i] - '0');
+    }
+    if (number >= 1 && number <= kAreaCount) current_ = number;
+    return;
+  }
+  std::string alias = Upper(Trim(LTrim(area)));
+  for (int i = 0; i < kAreaCount; ++i) {
+    if (areas_[i]->table && areas_[i]->alias == alias) current_ = i + 1;
+  }
+}
+
 int WorkAreas::current_area() const { return current_; }
-bool WorkAreas::Used() const { return false; }
-Status WorkAreas::Append() { return Status::Ok(); }
-Status WorkAreas::Replace(const std::string&, const Text&) { return Status::Ok(); }
-Status WorkAreas::Replace(const std::string&, const Number&) { return Status::Ok(); }
-Status WorkAreas::DeleteAll() { return Status::Ok(); }
-Status WorkAreas::Pack() { return Status::Ok(); }
-Status WorkAreas::CloseAll() { return Status::Ok(); }
-Status WorkAreas::AppendFromText(const std::string&) { return Status::Ok(); }
-Status WorkAreas::GoTop() { return Status::Ok(); }
-Status WorkAreas::Skip() { return Status::Ok(); }
-bool WorkAreas::Eof() const { return true; }
-bool WorkAreas::Found() const { return false; }
-Status WorkAreas::Locate(const Text&, const std::string&, int) { return Status::Ok(); }
-Status WorkAreas::Continue() { return Status::Ok(); }
-Text WorkAreas::FieldText(const std::string&) const { return Text(); }
-Number WorkAreas::FieldNumber(const std::string&) const { return Number(); }
+
+bool WorkAreas::Used() const { return Current().table != nullptr; }
+
+Status WorkAreas::Append() {
+  Area& area = Current();
+  if (!area.table) return Fail(WorkareaNotInUse("DBAPPEND"), {"DBAPPEND"});
+  area.found = false;
+  return At(area.table->AppendBlank(), {"DBAPPEND"});
+}
+
+// Finds the field a store goes to; the error names the field as written.
+static Status StoreTarget(DbfTable* table, const std::string& field, char type, int* index) {
+  *index = table ? table->FieldIndex(Upper(field)) : -1;
+  if (*index < 0) return Status::Error(VariableDoesNotExist(Upper(field)));
+  if (table->fields()[static_cast<size_t>(*index)].type != type) {
+    return Status::Error(DataTypeError(Upper(field)));
+  }
+  return Status::Ok();
+}
+
+Status WorkAreas::Replace(const std::string& field, const Text& value) {
+  DbfTable* table = Current().table.get();
+  int index = -1;
+  Status s = StoreTarget(table, field, 'C', &index);
+  if (!s.ok()) return s;
+  table->SetFieldBytes(index, value);
+  return Status::Ok();
+}
+
+Status WorkAreas::Replace(const std::string& field, const Number& value) {
+  DbfTable* table = Current().table.get();
+  int index = -1;
+  Status s = StoreTarget(table, field, 'N', &index);
+  if (!s.ok()) return s;
+  const FieldSpec& spec = table->fields()[static_cast<size_t>(index)];
+  std::string bytes;
+  bool fits = FormatNumericField(value, spec.width, spec.decimals, &bytes);
+  table->SetFieldBytes(index, bytes);
+  if (!fits) return Status::Error(DataWidthError(spec.name));
+  return Status::Ok();
+}
+
+Status WorkAreas::DeleteAll() {
+  Area& area = Current();
+  if (!area.table) return Fail(WorkareaNotInUse("DBEVAL"), {"DBEVAL"});
+  area.found = false;
+  return At(area.table->DeleteAll(), {"DBEVAL"});
+}
+
+Status WorkAreas::Pack() {
+  Area& area = Current();
+  if (!area.table) return Fail(WorkareaNotInUse("__DBPACK"), {"__DBPACK"});
+  area.found = false;
+  return At(area.table->Pack(), {"__DBPACK"});
+}
+
+Status WorkAreas::CloseAll() {
+  Status first;
+  for (auto& area : areas_) {
+    Status s = CloseArea(*area);
+    if (first.ok() && !s.ok()) first = s;
+  }
+  current_ = 1;
+  return At(first, {"DBCLOSEALL"});
+}
+
+Status WorkAreas::AppendFromText(const std::string& file_name) {
+  Area& area = Current();
+  if (!area.table) return Fail(WorkareaNotInUse("__DBSDF"), {"__DBSDF"});
+  uint32_t before = area.table->record_count();
+  bool cancelled = false;
+  Status s = LoadText(file_name, *area.table, cancel_, &cancelled);
+  if (area.table->record_count() != before) area.found = false;
+  if (cancelled) return Status::Cancelled({CallLevel{"__DBSDF", 0}});
+  return At(s, {"__DBSDF"});
+}
+
+Status WorkAreas::GoTop() {
+  Area& area = Current();
+  if (!area.table) return Fail(WorkareaNotInUse("DBGOTOP"), {"DBGOTOP"});
+  area.found = false;
+  return At(area.table->GoTo(1), {"DBGOTOP"});
+}
+
+Status WorkAreas::Skip() {
+  Area& area = Current();
+  if (!area.table) return Fail(WorkareaNotInUse("DBSKIP"), {"DBSKIP"});
+  area.found = false;
+  if (area.table->eof()) return Status::Ok();
+  return At(area.table->GoTo(area.table->recno() + 1), {"DBSKIP"});
+}
+
+bool WorkAreas::Eof() const {
+  const Area& area = Current();
+  return !area.table || area.table->eof();
+}
+
+bool WorkAreas::Found() const { return Current().found; }
+
+// Searches from the current record on with the area's condition.
+Status WorkAreas::Search(const char* operation) {
+  Area& area = Current();
+  DbfTable& table = *area.table;
+  area.found = false;
+  if (table.eof()) return Status::Ok();
+  int index = table.FieldIndex(area.field);
+  if (index < 0) {
+    Status s = Status::Error(VariableDoesNotExist(area.field));
+    s.error().levels.push_back(CallLevel{"(b)CITEWALK", area.statement});
+    return At(s, {operation});
+  }
+  bool cancelled = false;
+  Status s = table.SeekContaining(index, area.needle, cancel_, &cancelled);
+  if (!s.ok()) return At(s, {operation});
+  if (cancelled) return Status::Cancelled({CallLevel{operation, 0}});
+  area.found = !table.eof();
+  return Status::Ok();
+}
+
+Status WorkAreas::Locate(const Text& needle, const std::string& field, int statement) {
+  Area& area = Current();
+  if (!area.table) return Fail(WorkareaNotInUse("__DBLOCATE"), {"__DBLOCATE"});
+  area.has_condition = true;
+  area.needle = needle;
+  area.field = Upper(field);
+  area.statement = statement;
+  area.found = false;
+  Status s = area.table->GoTo(1);
+  if (!s.ok()) return At(s, {"__DBLOCATE"});
+  return Search("__DBLOCATE");
+}
+
+Status WorkAreas::Continue() {
+  Area& area = Current();
+  if (!area.table) return Fail(WorkareaNotInUse("__DBCONTINUE"), {"__DBCONTINUE"});
+  if (!area.has_condition) return Status::Ok();
+  area.found = false;
+  if (area.table->eof()) return Status::Ok();
+  Status s = area.table->GoTo(area.table->recno() + 1);
+  if (!s.ok()) return At(s, {"__DBCONTINUE"});
+  return Search("__DBCONTINUE");
+}
+
+Text WorkAreas::FieldText(const std::string& field) const {
+  const DbfTable* table = Current().table.get();
+  int index = table ? table->FieldIndex(Upper(field)) : -1;
+  if (index < 0) return Text();
+  return Text(table->FieldBytes(index));
+}
+
+Number WorkAreas::FieldNumber(const std::string& field) const {
+  const DbfTable* table = Current().table.get();
+  int index = table ? table->FieldIndex(Upper(field)) : -1;
+  if (index < 0) return Number();
+  const FieldSpec& spec = table->fields()[static_cast<size_t>(index)];
+  return ReadNumericField(table->FieldBytes(index), spec.decimals);
+}
+
 }  // namespace citewalk

@@ -8,11 +8,16 @@
 //   - retrying means calling the same operation again;
 //   - a default means the operation has already given up with its failure
 //     result (e.g. a field already holds asterisks after a data width error);
-//   - an open refused with OS code 32 is reported like any other error; the
-//     handler lets it fail quietly.
-// Long operations (text load, delete-all, pack) poll the cancel check and
-// return Status::Cancelled with their level when it fires; the tables are
-// then still consistent and CloseAll() leaves complete files.
+//   - an open refused with OS code 32 (held by another program, or a file
+//     that cannot be opened for writing) is reported like any other error;
+//     the handler lets it fail quietly. A refused text file is reported too
+//     (subsystem "SDF"), and the handler does not keep quiet about it.
+// An operation in an area without a table fails with "Workarea not in use"
+// (a field store: "Variable does not exist").
+// Long operations (text load, locate, continue) poll the cancel check and
+// return Status::Cancelled with their level when it fires; delete-all is
+// immediate and pack runs to its end. The tables are then still consistent
+// and CloseAll() leaves complete files.
 #ifndef CITEWALK_TABLES_WORK_AREAS_H_
 #define CITEWALK_TABLES_WORK_AREAS_H_
 
@@ -80,6 +85,14 @@ class WorkAreas {
 
  private:
   struct Area;
+  Area& Current();
+  const Area& Current() const;
+  // Closes the area's table (if any) and clears its scan state.
+  static Status CloseArea(Area& area);
+  // Puts a table freshly created or opened into the current area.
+  void Install(std::unique_ptr<DbfTable> table);
+  Status Search(const char* operation);
+
   std::unique_ptr<Area> areas_[3];
   int current_ = 1;
   CancelCheck cancel_;

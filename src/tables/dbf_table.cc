@@ -1,0 +1,453 @@
+#include "tables/dbf_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "tables/table_errors.h"
+#include "text/text.h"
+
+namespace citewalk {
+
+namespace {
+
+constexpr size_t kBlockBytes = 64 * 1024;
+constexpr uint32_t kSeekPollRecords = 4096;
+constexpr char kDeletedFlag = '*';
+constexpr char kLiveFlag = ' ';
+constexpr char kEndOfFile = 0x1A;
+constexpr size_t kDescriptorSize = 32;
+constexpr size_t kNameBytes = 11;
+
+void PutLe16(std::string& out, size_t at, uint32_t value) {
+  out[at] = static_cast<char>(value & 0xFF);
+  out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+void PutLe32(std::string& out, size_t at, uint32_t value) {
+  PutLe16(out, at, value & 0xFFFF);
+  PutLe16(out, at + 2, value >> 16);
+}
+
+uint32_t GetLe16(const std::string& in, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(in[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(in[at + 1])) << 8;
+}
+
+uint32_t GetLe32(const std::string& in, size_t at) {
+  return GetLe16(in, at) | GetLe16(in, at + 2) << 16;
+}
+
+// The 32-byte file header with today's date.
+std::string EncodeHeader(uint32_t record_count, uint16_t header_length, uint16_t record_length) {
+  platform::LocalDate today = platform::Today();
+  std::string header(32, '\0');
+  header[0] = 0x03;
+  header[1] = static_cast<char>(static_cast<unsigned>(today.year - 1900) & 0xFF);
+  header[2] = static_cast<char>(today.month);
+  header[3] = static_cast<char>(today.day);
+  PutLe32(header, 4, record_count);
+  PutLe16(header, 8, header_length);
+  PutLe16(header, 10, record_length);
+  return header;
+}
+
+std::string EncodeDescriptor(const FieldSpec& field) {
+  std::string d(kDescriptorSize, '\0');
+  std::copy_n(field.name.begin(), std::min<size_t>(field.name.size(), 10), d.begin());
+  d[11] = field.type;
+  if (field.type == 'C') {
+    d[16] = static_cast<char>(field.width & 0xFF);
+    d[17] = static_cast<char>((field.width >> 8) & 0xFF);
+  } else {
+    d[16] = static_cast<char>(field.width);
+    d[17] = static_cast<char>(field.decimals);
+  }
+  return d;
+}
+
+// Fills in the offsets; returns the record length (flag byte included).
+size_t AssignOffsets(std::vector<FieldSpec>& fields) {
+  size_t offset = 1;
+  for (FieldSpec& field : fields) {
+    field.offset = static_cast<int>(offset);
+    offset += static_cast<size_t>(field.width);
+  }
+  return offset;
+}
+
+bool FileExists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::exists(name, ec);
+}
+
+}  // namespace
+
+DbfTable::DbfTable(std::string file_name, platform::NativeFile file, std::vector<FieldSpec> fields)
+    : file_name_(std::move(file_name)), file_(file), fields_(std::move(fields)) {
+  record_length_ = static_cast<uint16_t>(AssignOffsets(fields_));
+  header_length_ = static_cast<uint16_t>(32 + kDescriptorSize * fields_.size() + 2);
+  record_.assign(record_length_, ' ');
+}
+
+DbfTable::~DbfTable() { (void)Close(); }
+
+Status DbfTable::Create(const std::string& file_name, std::vector<FieldSpec> fields,
+                        std::unique_ptr<DbfTable>* table) {
+  table->reset();
+  size_t record_length = AssignOffsets(fields);
+  if (fields.empty() || record_length > 0xFFFF || 34 + kDescriptorSize * fields.size() > 0xFFFF) {
+    return Status::Error(CreateError(file_name, 0));
+  }
+  platform::OpenResult opened = platform::CreateExclusive(file_name);
+  if (opened.file == platform::kNoFile) {
+    return Status::Error(CreateError(file_name, opened.os_code));
+  }
+  std::unique_ptr<DbfTable> created(new DbfTable(file_name, opened.file, std::move(fields)));
+  std::string bytes = EncodeHeader(0, created->header_length_, created->record_length_);
+  for (const FieldSpec& field : created->fields_) bytes += EncodeDescriptor(field);
+  bytes += '\x0D';
+  bytes += '\0';
+  bytes += kEndOfFile;
+  Status written = created->WriteAt(0, bytes.data(), bytes.size());
+  if (!written.ok()) return written;  // the destructor releases the file
+  created->current_ = 1;              // the end-of-file position of an empty table
+  *table = std::move(created);
+  return Status::Ok();
+}
+
+Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* table) {
+  table->reset();
+  platform::OpenResult opened = platform::OpenExclusive(file_name);
+  if (opened.file == platform::kNoFile) {
+    // A file that exists but cannot be opened for writing counts as held.
+    int code = opened.os_code == 5 && FileExists(file_name) ? 32 : opened.os_code;
+    return Status::Error(OpenError(file_name, code));
+  }
+  // Reads the header and the descriptors up to the terminator.
+  std::string head(32, '\0');
+  int code = 0;
+  int64_t got = platform::ReadAt(opened.file, head.data(), head.size(), 0, &code);
+  uint32_t header_length = got == 32 ? GetLe16(head, 8) : 0;
+  std::string descriptors;
+  if (header_length > 32) {
+    descriptors.assign(header_length - 32, '\0');
+    got = platform::ReadAt(opened.file, descriptors.data(), descriptors.size(), 32, &code);
+    if (got != static_cast<int64_t>(descriptors.size())) descriptors.clear();
+  }
+  std::vector<FieldSpec> fields;
+  size_t at = 0;
+  while (at + kDescriptorSize <= descriptors.size() && descriptors[at] != '\x0D') {
+    FieldSpec field;
+    const char* d = descriptors.data() + at;
+    field.name.assign(d, strnlen(d, kNameBytes));
+    field.type = d[11];
+    unsigned lo = static_cast<unsigned char>(d[16]);
+    unsigned hi = static_cast<unsigned char>(d[17]);
+    if (field.type == 'C') {
+      field.width = static_cast<int>(hi * 256 + lo);
+    } else {
+      field.width = static_cast<int>(lo);
+      field.decimals = static_cast<int>(hi);
+    }
+    fields.push_back(field);
+    at += kDescriptorSize;
+  }
+  std::vector<FieldSpec> check = fields;
+  bool valid = (static_cast<unsigned char>(head[0]) & 0x07) == 0x03 && !fields.empty() &&
+               at < descriptors.size() && AssignOffsets(check) == GetLe16(head, 10) &&
+               header_length >= 32 + kDescriptorSize * fields.size() + 1;
+  if (!valid) {
+    platform::Close(opened.file);
+    return Status::Error(CorruptionError(file_name));
+  }
+  std::unique_ptr<DbfTable> open(new DbfTable(file_name, opened.file, std::move(fields)));
+  open->header_length_ = static_cast<uint16_t>(header_length);
+  open->record_count_ = GetLe32(head, 4);
+  open->disk_records_ = open->record_count_;
+  open->current_ = open->record_count_ + 1;
+  Status positioned = open->GoTo(1);
+  if (!positioned.ok()) return positioned;
+  *table = std::move(open);
+  return Status::Ok();
+}
+
+int DbfTable::FieldIndex(std::string_view upper_name) const {
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].name == upper_name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+uint64_t DbfTable::RecordOffset(uint32_t recno) const {
+  return header_length_ + static_cast<uint64_t>(recno - 1) * record_length_;
+}
+
+Status DbfTable::WriteAt(uint64_t offset, const char* data, size_t size) {
+  while (size > 0) {
+    int code = 0;
+    int64_t n = platform::WriteAt(file_, data, size, offset, &code);
+    if (n <= 0) return Status::Error(WriteError(file_name_, n < 0 ? code : 112));
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return Status::Ok();
+}
+
+// Bytes beyond the end of the file read as blanks.
+Status DbfTable::ReadAt(uint64_t offset, char* data, size_t size) {
+  while (size > 0) {
+    int code = 0;
+    int64_t n = platform::ReadAt(file_, data, size, offset, &code);
+    if (n < 0) return Status::Error(ReadError(file_name_, code));
+    if (n == 0) {
+      std::fill_n(data, size, ' ');
+      break;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return Status::Ok();
+}
+
+Status DbfTable::WriteHeader() {
+  std::string header = EncodeHeader(record_count_, header_length_, record_length_);
+  Status s = WriteAt(0, header.data(), header.size());
+  if (!s.ok()) return s;
+  uint64_t end = RecordOffset(record_count_ + 1);
+  s = WriteAt(end, &kEndOfFile, 1);
+  if (!s.ok()) return s;
+  int code = 0;
+  if (!platform::Truncate(file_, end + 1, &code))
+    return Status::Error(WriteError(file_name_, code));
+  appended_since_header_ = false;
+  return Status::Ok();
+}
+
+Status DbfTable::LeaveCurrent() {
+  if (!record_changed_ || eof()) return Status::Ok();
+  if (current_ > disk_records_) {
+    appends_ += record_;
+    record_changed_ = false;
+    return appends_.size() >= kBlockBytes ? FlushAppends() : Status::Ok();
+  }
+  Status s = WriteAt(RecordOffset(current_), record_.data(), record_.size());
+  if (!s.ok()) return s;
+  if (current_ >= window_first_ && current_ < window_first_ + window_count_) {
+    window_.replace(static_cast<size_t>(current_ - window_first_) * record_length_, record_length_,
+                    record_);
+  }
+  record_changed_ = false;
+  return Status::Ok();
+}
+
+Status DbfTable::FlushAppends() {
+  if (appends_.empty()) return Status::Ok();
+  Status s = WriteAt(RecordOffset(disk_records_ + 1), appends_.data(), appends_.size());
+  if (!s.ok()) return s;
+  disk_records_ += static_cast<uint32_t>(appends_.size() / record_length_);
+  appends_.clear();
+  return Status::Ok();
+}
+
+Status DbfTable::WriteDeleteMarks() {
+  uint32_t last = std::min(deleted_through_, disk_records_);
+  uint32_t per_block = std::max<uint32_t>(1, static_cast<uint32_t>(kBlockBytes / record_length_));
+  std::string block;
+  for (uint32_t first = 1; first <= last; first += per_block) {
+    uint32_t count = std::min(per_block, last - first + 1);
+    block.resize(static_cast<size_t>(count) * record_length_);
+    Status s = ReadAt(RecordOffset(first), block.data(), block.size());
+    if (!s.ok()) return s;
+    for (uint32_t i = 0; i < count; ++i)
+      block[static_cast<size_t>(i) * record_length_] = kDeletedFlag;
+    s = WriteAt(RecordOffset(first), block.data(), block.size());
+    if (!s.ok()) return s;
+  }
+  deleted_through_ = 0;
+  DropWindow();
+  return Status::Ok();
+}
+
+Status DbfTable::Window(uint32_t recno, const char** record) {
+  if (recno < window_first_ || recno >= window_first_ + window_count_) {
+    uint32_t per_block = std::max<uint32_t>(1, static_cast<uint32_t>(kBlockBytes / record_length_));
+    uint32_t count = std::min(per_block, disk_records_ - recno + 1);
+    window_.resize(static_cast<size_t>(count) * record_length_);
+    window_count_ = 0;
+    Status s = ReadAt(RecordOffset(recno), window_.data(), window_.size());
+    if (!s.ok()) return s;
+    for (uint32_t r = recno; r < recno + count && r <= deleted_through_; ++r) {
+      window_[static_cast<size_t>(r - recno) * record_length_] = kDeletedFlag;
+    }
+    window_first_ = recno;
+    window_count_ = count;
+  }
+  *record = window_.data() + static_cast<size_t>(recno - window_first_) * record_length_;
+  return Status::Ok();
+}
+
+Status DbfTable::GoTo(uint32_t recno) {
+  Status s = LeaveCurrent();
+  if (s.ok()) s = FlushAppends();
+  if (!s.ok()) return s;
+  if (recno == 0 || recno > record_count_) {
+    current_ = record_count_ + 1;
+    record_.assign(record_length_, ' ');
+    return Status::Ok();
+  }
+  const char* bytes = nullptr;
+  s = Window(recno, &bytes);
+  if (!s.ok()) return s;
+  record_.assign(bytes, record_length_);
+  current_ = recno;
+  return Status::Ok();
+}
+
+Status DbfTable::AppendBlank() { return AppendRecord(std::string_view()); }
+
+Status DbfTable::AppendRecord(std::string_view body) {
+  Status s = LeaveCurrent();
+  if (!s.ok()) return s;
+  if (record_count_ == UINT32_MAX - 1) return Status::Error(WriteError(file_name_, 112));
+  // A move back to existing records has flushed the appends, so the new
+  // record always follows those still held.
+  size_t keep = std::min<size_t>(body.size(), record_length_ - 1u);
+  record_[0] = kLiveFlag;
+  record_.replace(1, keep, body.data(), keep);
+  std::fill(record_.begin() + 1 + static_cast<std::ptrdiff_t>(keep), record_.end(), ' ');
+  ++record_count_;
+  current_ = record_count_;
+  record_changed_ = true;
+  appended_since_header_ = true;
+  return Status::Ok();
+}
+
+std::string_view DbfTable::FieldBytes(int index) const {
+  const FieldSpec& field = fields_[static_cast<size_t>(index)];
+  return std::string_view(record_).substr(static_cast<size_t>(field.offset),
+                                          static_cast<size_t>(field.width));
+}
+
+void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
+  if (eof()) return;
+  const FieldSpec& field = fields_[static_cast<size_t>(index)];
+  size_t width = static_cast<size_t>(field.width);
+  size_t keep = std::min(bytes.size(), width);
+  size_t at = static_cast<size_t>(field.offset);
+  record_.replace(at, keep, bytes.data(), keep);
+  std::fill_n(record_.begin() + static_cast<std::ptrdiff_t>(at + keep), width - keep, ' ');
+  record_changed_ = true;
+}
+
+Status DbfTable::DeleteAll() {
+  Status s = LeaveCurrent();
+  if (s.ok()) s = FlushAppends();
+  if (!s.ok()) return s;
+  deleted_through_ = record_count_;
+  DropWindow();
+  current_ = record_count_ + 1;
+  record_.assign(record_length_, ' ');
+  return Status::Ok();
+}
+
+Status DbfTable::Pack() {
+  Status s = LeaveCurrent();
+  if (s.ok()) s = FlushAppends();
+  if (!s.ok()) return s;
+  uint32_t kept = 0;
+  if (deleted_through_ < record_count_) {
+    // Live records close up in their old order; a record is written only
+    // when it moves. Writes go to positions already read.
+    uint32_t per_block = std::max<uint32_t>(1, static_cast<uint32_t>(kBlockBytes / record_length_));
+    std::string block;
+    std::string moved;
+    uint32_t moved_first = 0;
+    for (uint32_t first = 1; first <= record_count_; first += per_block) {
+      uint32_t count = std::min(per_block, record_count_ - first + 1);
+      block.resize(static_cast<size_t>(count) * record_length_);
+      s = ReadAt(RecordOffset(first), block.data(), block.size());
+      if (!s.ok()) return s;
+      for (uint32_t i = 0; i < count; ++i) {
+        uint32_t recno = first + i;
+        const char* bytes = block.data() + static_cast<size_t>(i) * record_length_;
+        if (recno <= deleted_through_ || bytes[0] == kDeletedFlag) continue;
+        ++kept;
+        if (kept == recno) continue;
+        if (moved.empty()) moved_first = kept;
+        moved.append(bytes, record_length_);
+        if (moved.size() >= kBlockBytes) {
+          s = WriteAt(RecordOffset(moved_first), moved.data(), moved.size());
+          if (!s.ok()) return s;
+          moved.clear();
+        }
+      }
+    }
+    if (!moved.empty()) {
+      s = WriteAt(RecordOffset(moved_first), moved.data(), moved.size());
+      if (!s.ok()) return s;
+    }
+  }
+  deleted_through_ = 0;
+  DropWindow();
+  if (kept != record_count_) {
+    record_count_ = kept;
+    disk_records_ = kept;
+    current_ = kept + 1;
+    s = WriteHeader();
+    if (!s.ok()) return s;
+  }
+  return GoTo(1);
+}
+
+Status DbfTable::SeekContaining(int index, std::string_view needle,
+                                const std::function<bool()>& cancelled, bool* was_cancelled) {
+  *was_cancelled = false;
+  if (eof()) return Status::Ok();
+  Status s = LeaveCurrent();
+  if (s.ok()) s = FlushAppends();
+  if (!s.ok()) return s;
+  const FieldSpec& field = fields_[static_cast<size_t>(index)];
+  uint32_t since_poll = 0;
+  for (uint32_t recno = current_; recno <= record_count_; ++recno) {
+    const char* bytes = nullptr;
+    s = Window(recno, &bytes);
+    if (!s.ok()) return s;
+    std::string_view value(bytes + field.offset, static_cast<size_t>(field.width));
+    if (Contains(needle, value)) return GoTo(recno);
+    if (++since_poll == kSeekPollRecords) {
+      since_poll = 0;
+      if (cancelled && cancelled()) {
+        *was_cancelled = true;
+        return GoTo(recno);
+      }
+    }
+  }
+  return GoTo(record_count_ + 1);
+}
+
+Status DbfTable::Close() {
+  if (file_ == platform::kNoFile) return Status::Ok();
+  Status first = LeaveCurrent();
+  Status s = FlushAppends();
+  if (first.ok()) first = s;
+  s = WriteDeleteMarks();
+  if (first.ok()) first = s;
+  if (appended_since_header_) {
+    s = WriteHeader();
+    if (first.ok()) first = s;
+  }
+  int code = 0;
+  if (!platform::Sync(file_, &code) && first.ok()) {
+    first = Status::Error(WriteError(file_name_, code));
+  }
+  platform::Close(file_);
+  file_ = platform::kNoFile;
+  return first;
+}
+
+}  // namespace citewalk

@@ -1,0 +1,134 @@
+// One open DBF table file (dBASE III layout, no memo): its fields, its
+// record count and one current record.
+//
+// The table is held exclusively from Create()/Open() to Close(). Bytes reach
+// the file on these rules:
+//   - the 32-byte header (count, today's date) is written at creation, by a
+//     pack that removed records, and by Close() after an append; each header
+//     write puts 0x1A after the last record and cuts the file there;
+//   - the current record is written when the table leaves it (a move, the
+//     next append, a pack, Close()); appended records may be collected and
+//     written in blocks, and are all on disk whenever the table moves away
+//     from the end or is closed;
+//   - DeleteAll() marks every record; the marks are kept in memory and reach
+//     the file at Close() unless a pack removes the records first;
+//   - Close() flushes the file to disk.
+// Record numbers run from 1 to record_count(); record_count() + 1 is the
+// end-of-file position, where every field reads blank.
+//
+// Failures come back as RuntimeErrors of the table driver without call
+// levels; the work areas add them.
+#ifndef CITEWALK_TABLES_DBF_TABLE_H_
+#define CITEWALK_TABLES_DBF_TABLE_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/runtime_error.h"
+#include "platform/file.h"
+
+namespace citewalk {
+
+struct FieldSpec {
+  std::string name;  // upper case, at most 10 bytes
+  char type = 'C';   // 'C' or 'N'
+  int width = 0;
+  int decimals = 0;
+  int offset = 0;  // position in the record; byte 0 is the deletion flag
+};
+
+class DbfTable {
+ public:
+  ~DbfTable();  // closes as Close() does, ignoring failures
+  DbfTable(const DbfTable&) = delete;
+  DbfTable& operator=(const DbfTable&) = delete;
+
+  // Creates `file_name` (replacing any file) with `fields`, whose offsets
+  // are filled in here. Failure: the "Create error" with the OS code.
+  static Status Create(const std::string& file_name, std::vector<FieldSpec> fields,
+                       std::unique_ptr<DbfTable>* table);
+  // Opens an existing table for reading and writing, held exclusively,
+  // positioned on record 1. Failure: the "Open error" with the OS code.
+  static Status Open(const std::string& file_name, std::unique_ptr<DbfTable>* table);
+
+  const std::string& file_name() const { return file_name_; }
+  const std::vector<FieldSpec>& fields() const { return fields_; }
+  // Bytes of a record after its deletion flag.
+  size_t body_length() const { return record_length_ - 1u; }
+  // Index of the field named `upper_name`, or -1.
+  int FieldIndex(std::string_view upper_name) const;
+  uint32_t record_count() const { return record_count_; }
+  uint32_t recno() const { return current_; }
+  bool eof() const { return current_ > record_count_; }
+
+  // Moves to `recno` (1..count, or count + 1 for the end-of-file position).
+  Status GoTo(uint32_t recno);
+  // Adds a record after the last one and makes it current: all blanks, or
+  // with `body` (cut or blank-padded) as the bytes after the deletion flag.
+  Status AppendBlank();
+  Status AppendRecord(std::string_view body);
+
+  // The bytes of a field of the current record; blanks at end of file.
+  std::string_view FieldBytes(int index) const;
+  // Stores exactly width bytes into a field of the current record (ignored
+  // at end of file).
+  void SetFieldBytes(int index, std::string_view bytes);
+
+  // Marks every record deleted; ends at end of file.
+  Status DeleteAll();
+  // Removes the deleted records, then stands on record 1 (or end of file).
+  Status Pack();
+  // From the current record on, moves to the first record whose field holds
+  // `needle` (an empty needle matches nothing), or to end of file.
+  // `cancelled` is polled every few thousand records; when it fires the
+  // search stops where it is and *was_cancelled is set.
+  Status SeekContaining(int index, std::string_view needle, const std::function<bool()>& cancelled,
+                        bool* was_cancelled);
+  // Writes what is pending, the header after an append, flushes to disk and
+  // releases the file. The table is closed even when a write fails.
+  Status Close();
+
+ private:
+  DbfTable(std::string file_name, platform::NativeFile file, std::vector<FieldSpec> fields);
+
+  uint64_t RecordOffset(uint32_t recno) const;
+  Status WriteAt(uint64_t offset, const char* data, size_t size);
+  Status ReadAt(uint64_t offset, char* data, size_t size);
+  Status WriteHeader();
+  // Writes the current record if it was changed (into the append block when
+  // it is a new record).
+  Status LeaveCurrent();
+  Status FlushAppends();
+  // Writes the deletion marks kept in memory.
+  Status WriteDeleteMarks();
+  // Makes the read window hold `recno`; returns a pointer to its bytes.
+  Status Window(uint32_t recno, const char** record);
+  void DropWindow() { window_count_ = 0; }
+
+  std::string file_name_;
+  platform::NativeFile file_;
+  std::vector<FieldSpec> fields_;
+  uint16_t header_length_ = 0;
+  uint16_t record_length_ = 0;
+
+  uint32_t record_count_ = 0;
+  uint32_t disk_records_ = 0;  // records whose bytes are in the file
+  uint32_t current_ = 1;
+  std::string record_;  // bytes of the current record
+  bool record_changed_ = false;
+  bool appended_since_header_ = false;
+  uint32_t deleted_through_ = 0;  // records 1..n marked, marks not yet written
+
+  std::string appends_;  // new records after disk_records_, not yet written
+  std::string window_;   // a run of records read ahead
+  uint32_t window_first_ = 0;
+  uint32_t window_count_ = 0;
+};
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_TABLES_DBF_TABLE_H_

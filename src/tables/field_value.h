@@ -1,0 +1,30 @@
+// Numbers in numeric fields: how a number is written into a field of a
+// given width and decimals, and how a field's bytes read back as a number.
+//
+// Writing: decimal digits right-aligned in the width, blanks before, "-"
+// directly before the first digit of a negative number; the number is first
+// rounded to the decimals, a half rounding away from zero (2.5 -> "  3").
+// A number whose text needs more than the width does not fit: the field is
+// all asterisks. Reading: leading blanks, tabs, CR and LF are skipped, an
+// optional sign, then digits (and a fraction when the field has decimals)
+// up to the first other byte; blanks or asterisks read 0.
+#ifndef CITEWALK_TABLES_FIELD_VALUE_H_
+#define CITEWALK_TABLES_FIELD_VALUE_H_
+
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace citewalk {
+
+// Sets *bytes to exactly `width` bytes; returns false (asterisks) when the
+// number does not fit.
+bool FormatNumericField(const Number& value, int width, int decimals, std::string* bytes);
+
+// The number a numeric field holds; its display width is the field width.
+Number ReadNumericField(std::string_view bytes, int decimals);
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_TABLES_FIELD_VALUE_H_

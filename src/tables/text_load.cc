@@ -1,0 +1,60 @@
+#include "tables/text_load.h"
+
+#include <memory>
+
+#include "platform/file.h"
+#include "tables/line_splitter.h"
+#include "tables/table_errors.h"
+
+namespace citewalk {
+
+namespace {
+
+constexpr size_t kReadBlock = 64 * 1024;
+
+// Releases the text file however the load ends.
+class ReadFile {
+ public:
+  explicit ReadFile(platform::NativeFile file) : file_(file) {}
+  ~ReadFile() { platform::Close(file_); }
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+  platform::NativeFile get() const { return file_; }
+
+ private:
+  platform::NativeFile file_;
+};
+
+}  // namespace
+
+Status LoadText(const std::string& file_name, DbfTable& table,
+                const std::function<bool()>& cancelled, bool* was_cancelled) {
+  *was_cancelled = false;
+  platform::OpenResult opened = platform::OpenForRead(file_name);
+  if (opened.file == platform::kNoFile) {
+    return Status::Error(TextOpenError(file_name, opened.os_code));
+  }
+  ReadFile file(opened.file);
+
+  Status appended;
+  LineSplitter splitter(table.body_length(), [&](std::string_view head) {
+    appended = table.AppendRecord(head);
+    return appended.ok();
+  });
+  std::unique_ptr<char[]> buffer(new char[kReadBlock]);
+  for (;;) {
+    int code = 0;
+    int64_t got = platform::Read(file.get(), buffer.get(), kReadBlock, &code);
+    if (got < 0) return Status::Error(TextReadError(file_name, code));
+    if (got == 0) break;
+    if (!splitter.Feed(std::string_view(buffer.get(), static_cast<size_t>(got)))) return appended;
+    if (cancelled && cancelled()) {
+      *was_cancelled = true;
+      return Status::Ok();
+    }
+  }
+  if (!splitter.Finish()) return appended;
+  return Status::Ok();
+}
+
+}  // namespace citewalk

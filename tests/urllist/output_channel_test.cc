@@ -1,0 +1,148 @@
+#include "urllist/output_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_citewalk.h"
+
+namespace citewalk {
+namespace {
+
+using testing::ScratchDir;
+
+// A console that records what is written to standard output.
+class RecordingConsole : public platform::Console {
+ public:
+  explicit RecordingConsole(bool terminal) : terminal_(terminal) {}
+  bool interactive() const override { return false; }
+  bool output_is_terminal() const override { return terminal_; }
+  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  void WriteError(std::string_view) override {}
+  platform::Key ReadKey() override { return platform::Key{platform::KeyKind::kEndOfInput}; }
+  bool PollCancel() override { return false; }
+  std::vector<ChoiceSpot> DrawAlert(const platform::AlertView&) override { return {}; }
+  void EraseAlert() override {}
+  void Restore() override {}
+
+  std::string All() const {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
+  std::vector<std::string> writes;
+
+ private:
+  bool terminal_;
+};
+
+class OutputChannelTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) { return dir_.PathOf(name); }
+  ScratchDir dir_;
+};
+
+TEST_F(OutputChannelTest, EachLineIsOneConsoleWriteAndGoesToTheFile) {
+  RecordingConsole console(false);
+  {
+    OutputChannel channel(console);
+    channel.SetAlternate("on");
+    ASSERT_TRUE(channel.SetAlternateFile(Path("list0.txt")).ok());
+    channel.QOut("first");
+    channel.QOut("");
+    channel.QOut();
+    ASSERT_TRUE(channel.SetAlternateFile("").ok());
+    EXPECT_FALSE(channel.alternate_open());
+    channel.QOut("after close");
+  }
+  EXPECT_EQ(console.writes,
+            (std::vector<std::string>{"\r\nfirst", "\r\n", "\r\n", "\r\nafter close"}));
+  EXPECT_EQ(dir_.Read("list0.txt"), "\r\nfirst\r\n\r\n\x1A");
+}
+
+TEST_F(OutputChannelTest, AlternateFlagFollowsTheText) {
+  struct Case {
+    const char* text;
+    bool on_before;
+    bool on_after;
+  } cases[] = {
+      {"on", false, true},  {"ON", false, true},  {"oN", false, true},     {"online", false, true},
+      {"off", true, false}, {"OFF", true, false}, {"Offset", true, false}, {"of", true, true},
+      {"o", false, false},  {"", true, true},     {"yes", false, false},   {" on", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RecordingConsole console(false);
+    {
+      OutputChannel channel(console);
+      channel.SetAlternate(c.on_before ? "on" : "off");
+      ASSERT_TRUE(channel.SetAlternateFile(Path("alt.txt")).ok());
+      channel.SetAlternate(c.text);
+      channel.QOut("x");
+    }
+    EXPECT_EQ(dir_.Read("alt.txt"), c.on_after ? "\r\nx\x1A" : "\x1A");
+    EXPECT_EQ(console.All(), "\r\nx");
+  }
+}
+
+TEST_F(OutputChannelTest, NameWithoutExtensionGetsTxtAndOldContentGoes) {
+  dir_.Write("urls.txt", std::string(100, 'z'));
+  RecordingConsole console(false);
+  OutputChannel channel(console);
+  channel.SetAlternate("on");
+  ASSERT_TRUE(channel.SetAlternateFile(Path("urls")).ok());
+  EXPECT_EQ(dir_.Read("urls.txt"), "");
+  channel.QOut("a");
+  ASSERT_TRUE(channel.SetAlternateFile(Path("second.lst")).ok());
+  EXPECT_EQ(dir_.Read("urls.txt"), "\r\na\x1A");
+  EXPECT_FALSE(dir_.Exists("urls"));
+  EXPECT_EQ(dir_.Read("second.lst"), "");
+}
+
+TEST_F(OutputChannelTest, FileIsHeldExclusivelyWhileOpen) {
+  RecordingConsole console(false);
+  OutputChannel channel(console);
+  ASSERT_TRUE(channel.SetAlternateFile(Path("list0.txt")).ok());
+  platform::OpenResult other = platform::CreateExclusive(Path("list0.txt"));
+  EXPECT_EQ(other.file, platform::kNoFile);
+  EXPECT_EQ(other.os_code, 32);
+}
+
+TEST_F(OutputChannelTest, CreateFailureIsTheTermCreateError) {
+  RecordingConsole console(false);
+  OutputChannel channel(console);
+  channel.SetAlternate("on");
+  std::string name = Path("list0.txt");
+  std::filesystem::create_directory(name);  // a directory cannot be created as a file
+  Status status = channel.SetAlternateFile(name);
+  ASSERT_TRUE(status.is_error());
+  const RuntimeError& error = status.error();
+  EXPECT_EQ(error.subsystem, "TERM");
+  EXPECT_EQ(error.subcode, 2013);
+  EXPECT_EQ(error.gencode, 20);
+  EXPECT_EQ(error.description, "Create error");
+  EXPECT_EQ(error.filename, name);
+  EXPECT_EQ(error.os_code, 5);
+  EXPECT_TRUE(error.can_retry);
+  EXPECT_TRUE(error.can_default);
+  EXPECT_FALSE(channel.alternate_open());
+  channel.QOut("console only");
+  EXPECT_EQ(console.All(), "\r\nconsole only");
+}
+
+TEST_F(OutputChannelTest, TerminalShowsControlBytesAsQuestionMarks) {
+  RecordingConsole console(true);
+  {
+    OutputChannel channel(console);
+    channel.SetAlternate("on");
+    ASSERT_TRUE(channel.SetAlternateFile(Path("list0.txt")).ok());
+    channel.QOut(std::string("a\tb\x1b[2J\x7f\x80z\0", 11));
+  }
+  EXPECT_EQ(console.writes, (std::vector<std::string>{std::string("\r\na?b?[2J?\x80z?")}));
+  EXPECT_EQ(dir_.Read("list0.txt"), std::string("\r\na\tb\x1b[2J\x7f\x80z\0\x1A", 14));
+}
+
+}  // namespace
+}  // namespace citewalk

@@ -1,5 +1,72 @@
-// PLACEHOLDER: to be replaced by the real list finishing.
 #include "passes/list_finishing.h"
+
+#include "batch/batch_run.h"
+#include "text/text.h"
+
 namespace citewalk {
-bool FinishUrlList(BatchRun&) { return true; }
+
+namespace {
+
+constexpr int64_t kFirstPieceSize = 10;
+constexpr int64_t kChunkSize = 512;
+
+}  // namespace
+
+bool FinishUrlList(BatchRun& run) {
+  RunState& v = run.vars();
+  FileFacilities& files = run.files();
+
+  if (!run.Step(165)) return false;
+  v.vinp = "list0.txt";
+  if (!run.Step(166)) return false;
+  v.vout = "list2.txt";
+  if (!run.Step(167)) return false;
+  v.infile = files.FOpen(v.vinp);
+  if (!run.Step(168)) return false;
+  files.FErase(v.vout);
+  if (!run.Step(169)) return false;
+  v.outfile = files.FCreate(v.vout);
+
+  // The first piece loses its line breaks: the list begins with one.
+  if (!run.Step(170)) return false;
+  v.buffer = Space(kFirstPieceSize);
+  if (!run.Step(171)) return false;
+  v.v1 = Number::Whole(files.FRead(v.infile, v.buffer, kFirstPieceSize));
+  if (!run.Step(172)) return false;
+  v.buffer = StrTran(v.buffer, "\r\n", "");
+  if (!run.Step(173)) return false;
+  v.buffer = StrTran(v.buffer, "\n", "");
+  if (!run.Step(174)) return false;
+  v.v2 = Number::Whole(Len(Trim(v.buffer)));
+  if (!run.Step(175)) return false;
+  files.FWrite(v.outfile, v.buffer, v.v2.whole);
+
+  // The rest is copied as it is.
+  if (!run.Step(176)) return false;
+  v.buffer = Space(kChunkSize);
+  for (;;) {
+    if (!run.Step(178)) return false;
+    v.v1 = Number::Whole(files.FRead(v.infile, v.buffer, kChunkSize));
+    if (!run.Step(179)) return false;
+    if (NumLess(v.v1, Number::Whole(kChunkSize))) {
+      if (!run.Step(180)) return false;
+      v.v2 = Number::Whole(Len(Trim(v.buffer)));
+      if (!run.Step(181)) return false;
+      files.FWrite(v.outfile, v.buffer, v.v2.whole);
+      if (!run.Step(182)) return false;
+      break;
+    }
+    if (!run.Step(184)) return false;
+    files.FWrite(v.outfile, v.buffer);
+    if (!run.Step(186)) return false;
+    v.buffer = Space(kChunkSize);
+  }
+
+  if (!run.Step(188)) return false;
+  files.FClose(v.infile);
+  if (!run.Step(189)) return false;
+  files.FClose(v.outfile);
+  return true;
+}
+
 }  // namespace citewalk

@@ -1,5 +1,76 @@
-// PLACEHOLDER: to be replaced by the real page conversion.
 #include "passes/page_conversion.h"
+
+#include "batch/batch_run.h"
+#include "text/text.h"
+
 namespace citewalk {
-bool ConvertPages(BatchRun&) { return true; }
+
+namespace {
+
+constexpr int64_t kChunkSize = 512;
+
+// Statements 17 to 34: VINP becomes VOUT, chunk by chunk.
+bool ConvertPage(BatchRun& run) {
+  RunState& v = run.vars();
+  FileFacilities& files = run.files();
+
+  if (!run.Step(17)) return false;
+  v.infile = files.FOpen(v.vinp);
+  if (!run.Step(18)) return false;
+  files.FErase(v.vout);
+  if (!run.Step(19)) return false;
+  v.outfile = files.FCreate(v.vout);
+
+  for (;;) {
+    if (!run.Step(21)) return false;
+    v.buffer = Space(kChunkSize);
+    if (!run.Step(22)) return false;
+    v.v1 = Number::Whole(files.FRead(v.infile, v.buffer, kChunkSize));
+    if (!run.Step(23)) return false;
+    v.buffer = StrTran(v.buffer, "\n", "\r\n");
+    if (!run.Step(24)) return false;
+    v.buffer = StrTran(v.buffer, "\r\r", "\r");
+    if (!run.Step(25)) return false;
+    if (NumLess(v.v1, Number::Whole(kChunkSize))) {
+      if (!run.Step(26)) return false;
+      v.v2 = Number::Whole(Len(Trim(v.buffer)));
+      if (!run.Step(27)) return false;
+      files.FWrite(v.outfile, v.buffer, v.v2.whole);
+      if (!run.Step(28)) return false;
+      break;
+    }
+    if (!run.Step(30)) return false;
+    files.FWrite(v.outfile, v.buffer);
+    if (!run.Step(31)) return false;
+  }
+
+  if (!run.Step(33)) return false;
+  files.FClose(v.infile);
+  if (!run.Step(34)) return false;
+  files.FClose(v.outfile);
+  return true;
+}
+
+}  // namespace
+
+bool ConvertPages(BatchRun& run) {
+  RunState& v = run.vars();
+  if (!run.Step(10)) return false;
+  v.n = Number::Whole(1);
+  for (;;) {
+    if (!run.Step(11)) return false;
+    if (!NumLessEqual(v.n, v.n2)) break;
+    if (!run.Step(12)) return false;
+    v.v2a = LTrim(Trim(Str(v.n)));
+    if (!run.Step(13)) return false;
+    v.vinp = "p" + v.v2a + ".htm";
+    if (!run.Step(14)) return false;
+    v.vout = "p" + v.v2a + ".txt";
+    if (!ConvertPage(run)) return false;
+    if (!run.Step(35)) return false;
+    v.n = Add(v.n, Number::Whole(1));
+  }
+  return true;
+}
+
 }  // namespace citewalk

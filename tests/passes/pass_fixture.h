@@ -1,0 +1,62 @@
+// Common ground of the text pass tests: a batch run on a scripted console,
+// working in a fresh scratch directory that is the current directory for the
+// duration of one test (the previous one is restored afterwards), and a
+// record of the statements in the order the run executed them.
+#ifndef CITEWALK_TESTS_PASSES_PASS_FIXTURE_H_
+#define CITEWALK_TESTS_PASSES_PASS_FIXTURE_H_
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "support/run_citewalk.h"
+#include "support/scripted_console.h"
+
+namespace citewalk::testing {
+
+class PassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[PATH_MAX];
+    ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
+    saved_cwd_ = cwd;
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0); }
+
+  // Records run.statement() at every cancel check, which Step() makes once
+  // per statement.
+  void RecordStatements() {
+    console_.SetPollHook([this] {
+      statements_.push_back(run_.statement());
+      return false;
+    });
+  }
+  // Cancels at the `occurrence`-th check made while `statement` executes.
+  void CancelAt(int statement, int occurrence = 1) {
+    console_.SetPollHook([this, statement, occurrence, seen = 0]() mutable {
+      return run_.statement() == statement && ++seen == occurrence;
+    });
+  }
+
+  // The file's bytes; "<missing>" when there is no such file.
+  std::string Contents(const std::string& name) const {
+    return dir_.Read(name).value_or("<missing>");
+  }
+
+  ScratchDir dir_;
+  ScriptedConsole console_;
+  BatchRun run_{console_, "http://search.test"};
+  std::vector<int> statements_;
+
+ private:
+  std::string saved_cwd_;
+};
+
+}  // namespace citewalk::testing
+
+#endif  // CITEWALK_TESTS_PASSES_PASS_FIXTURE_H_

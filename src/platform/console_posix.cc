@@ -1,21 +1,393 @@
-// PLACEHOLDER: to be replaced by the real terminal console.
+// The console on POSIX standard streams.
+//
+// Terminal mode (standard input and output are terminals): the terminal is
+// put into raw mode (no echo, no line editing, no signal keys, no output
+// processing) and put back by Restore(), at exit, or when a signal ends the
+// process. Keys come through the key decoder in terminal mode; a lone ESC is
+// told from the start of a sequence by waiting 50 ms for the next byte. The
+// alert box is drawn on the terminal's alternate screen with mouse reporting
+// on, so that the screen under it comes back unchanged.
+//
+// Pipe mode (anything else): the terminal, if any, is left alone; standard
+// input is decoded as a byte stream, and the alert box is plain text on
+// standard error.
+//
+// Keys read ahead (by PollCancel() or by a read that brought several) wait in
+// a queue, in order. PollCancel() takes a queued cancel key at once and reads
+// standard input, without waiting, at most every 20 ms.
+#include <errno.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <deque>
+#include <string>
+
+#include "platform/alert_layout.h"
 #include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_signals.h"
 
 namespace citewalk::platform {
+
 namespace {
-class StubConsole : public Console {
+
+namespace signals = terminal_signals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInput = 0;
+constexpr int kOutput = 1;
+constexpr int kError = 2;
+constexpr std::chrono::milliseconds kPollInterval{20};
+constexpr std::chrono::milliseconds kEscapeWait{50};
+constexpr size_t kReadChunk = 4096;
+constexpr size_t kMaxQueuedKeys = 65536;  // read-ahead stops here until keys are taken
+
+constexpr char kEnterAlertScreen[] = "\x1b[?1049h\x1b[?1000h\x1b[?1006h";
+constexpr char kBoxColours[] = "\x1b[0;1;37;97;41m";      // bright white on red
+constexpr char kCurrentColours[] = "\x1b[0;1;37;97;44m";  // bright white on blue
+constexpr char kNormalColours[] = "\x1b[0m";
+
+bool IsCancel(const Key& key) {
+  return key.kind == KeyKind::kAltC || key.kind == KeyKind::kCtrlBreak;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd ready {
+        fd, POLLOUT, 0
+      };
+      (void)::poll(&ready, 1, -1);
+    } else {
+      return;  // the stream is gone; console output is not checked
+    }
+  }
+}
+
+std::string MoveTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+std::string ToColumn(int column) { return "\x1b[" + std::to_string(column) + "G"; }
+
+// The alert box as text: a line per message line, then the choices.
+std::string PlainAlert(const AlertView& view) {
+  std::string text;
+  for (const std::string& line : view.lines) text += "\r\n" + line;
+  text += "\r\n";
+  for (size_t i = 0; i < view.choices.size(); ++i) {
+    if (i > 0) text += " ";
+    text += "[" + view.choices[i] + "]";
+  }
+  return text;
+}
+
+class PosixConsole : public Console {
  public:
-  bool interactive() const override { return false; }
-  bool output_is_terminal() const override { return false; }
-  void Write(std::string_view b) override { (void)!::write(1, b.data(), b.size()); }
-  void WriteError(std::string_view b) override { (void)!::write(2, b.data(), b.size()); }
-  Key ReadKey() override { return Key{KeyKind::kEndOfInput}; }
-  bool PollCancel() override { return false; }
-  std::vector<ChoiceSpot> DrawAlert(const AlertView&) override { return {}; }
-  void EraseAlert() override {}
-  void Restore() override {}
+  PosixConsole(bool terminal, bool output_terminal)
+      : terminal_(terminal),
+        output_terminal_(output_terminal),
+        decoder_(terminal ? KeyDecoder::Mode::kTerminal : KeyDecoder::Mode::kStream) {}
+  ~PosixConsole() override { Restore(); }
+
+  void Start(const struct termios* saved);
+
+  bool interactive() const override { return terminal_; }
+  bool output_is_terminal() const override { return output_terminal_; }
+
+  void Write(std::string_view bytes) override;
+  void WriteError(std::string_view bytes) override { WriteAll(kError, bytes); }
+  void EchoBackspace() override;
+
+  Key ReadKey() override;
+  bool PollCancel() override;
+
+  std::vector<ChoiceSpot> DrawAlert(const AlertView& view) override;
+  void EraseAlert() override;
+  void Restore() override;
+
+ private:
+  void Queue(const std::vector<Key>& keys);
+  Key Unqueue();
+  bool TakeQueuedCancel();
+  // Waits up to `timeout_ms` (-1: no limit) for input or a signal and
+  // decodes whatever input there is.
+  void WaitForInput(int timeout_ms);
+  void ReadChunk();
+  void EndInput();
+  void FlushLoneEscape(Clock::time_point now);
+  void ScreenSize(int* columns, int* rows);
+
+  const bool terminal_;
+  const bool output_terminal_;
+  bool raw_ = false;
+  bool restored_ = false;
+  struct termios saved_ {};
+  KeyDecoder decoder_;
+  std::deque<Key> queue_;
+  int queued_cancels_ = 0;
+  bool input_ended_ = false;
+  Clock::time_point last_poll_{};
+  Clock::time_point last_byte_{};
+  bool alert_up_ = false;
+  // Where the cursor stands on the output line, as far as Write() has moved
+  // it: printable bytes since the last CR, and whether the last byte written
+  // was printable (then a full line leaves the cursor waiting in its last
+  // column instead of at the start of the next line).
+  size_t line_offset_ = 0;
+  bool last_was_printable_ = false;
+  int columns_ = 0;
+  int rows_ = 0;
 };
+
+void PosixConsole::Start(const struct termios* saved) {
+  signals::Install();
+  if (!terminal_ || saved == nullptr) return;
+  saved_ = *saved;
+  struct termios raw = saved_;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  signals::SetTerminal(kInput, &saved_);
+  if (tcsetattr(kInput, TCSANOW, &raw) == 0) raw_ = true;
+}
+
+void PosixConsole::Write(std::string_view bytes) {
+  WriteAll(kOutput, bytes);
+  if (!output_terminal_) return;
+  for (char c : bytes) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte == '\r') {
+      line_offset_ = 0;
+      last_was_printable_ = false;
+    } else if (byte == '\b') {
+      if (line_offset_ > 0) --line_offset_;
+      last_was_printable_ = false;
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      ++line_offset_;
+      last_was_printable_ = true;
+    } else {
+      last_was_printable_ = false;
+    }
+  }
+}
+
+void PosixConsole::EchoBackspace() {
+  if (line_offset_ == 0) return;
+  int columns = 0, rows = 0;
+  ScreenSize(&columns, &rows);
+  size_t width = static_cast<size_t>(columns);
+  bool at_line_start = line_offset_ % width == 0;
+  std::string last_column = ToColumn(columns);
+  if (at_line_start && last_was_printable_) {
+    // The line just filled up: the cursor waits in its last column.
+    WriteAll(kOutput, last_column + " " + last_column);
+  } else if (at_line_start) {
+    WriteAll(kOutput, "\x1b[A" + last_column + " " + last_column);
+  } else {
+    WriteAll(kOutput, "\b \b");
+  }
+  --line_offset_;
+  last_was_printable_ = false;
+}
+
+void PosixConsole::ScreenSize(int* columns, int* rows) {
+  if (columns_ == 0 || signals::TakeResize()) {
+    struct winsize size {};
+    if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+      columns_ = size.ws_col;
+      rows_ = size.ws_row;
+    } else {
+      columns_ = 80;
+      rows_ = 24;
+    }
+  }
+  *columns = columns_;
+  *rows = rows_;
+}
+
+void PosixConsole::Queue(const std::vector<Key>& keys) {
+  for (const Key& key : keys) {
+    if (IsCancel(key)) ++queued_cancels_;
+    queue_.push_back(key);
+  }
+}
+
+Key PosixConsole::Unqueue() {
+  Key key = queue_.front();
+  queue_.pop_front();
+  if (IsCancel(key)) --queued_cancels_;
+  return key;
+}
+
+bool PosixConsole::TakeQueuedCancel() {
+  if (queued_cancels_ == 0) return false;
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (IsCancel(*it)) {
+      queue_.erase(it);
+      --queued_cancels_;
+      return true;
+    }
+  }
+  return false;
+}
+
+void PosixConsole::ReadChunk() {
+  unsigned char buffer[kReadChunk];
+  ssize_t got = ::read(kInput, buffer, sizeof buffer);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (got <= 0) {
+    EndInput();  // end of input, or the terminal is gone
+    return;
+  }
+  std::vector<Key> keys;
+  for (ssize_t i = 0; i < got; ++i) decoder_.Feed(buffer[i], &keys);
+  Queue(keys);
+  last_byte_ = Clock::now();
+}
+
+void PosixConsole::EndInput() {
+  std::vector<Key> keys;
+  decoder_.Flush(&keys);
+  Queue(keys);
+  input_ended_ = true;
+}
+
+void PosixConsole::FlushLoneEscape(Clock::time_point now) {
+  if (!terminal_ || !decoder_.pending() || now - last_byte_ < kEscapeWait) return;
+  std::vector<Key> keys;
+  decoder_.Flush(&keys);
+  Queue(keys);
+}
+
+void PosixConsole::WaitForInput(int timeout_ms) {
+  struct pollfd watch[2] = {{kInput, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
+  nfds_t count = watch[1].fd >= 0 ? 2 : 1;
+  int ready = ::poll(watch, count, timeout_ms);
+  if (ready <= 0) return;  // a signal or the time ran out
+  if (count == 2 && (watch[1].revents & POLLIN)) signals::DrainWake();
+  if (watch[0].revents & POLLNVAL) {
+    EndInput();
+  } else if (watch[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    ReadChunk();
+  }
+}
+
+Key PosixConsole::ReadKey() {
+  for (;;) {
+    if (signals::EndRequested()) return Key{KeyKind::kTerminate};
+    if (signals::TakeBreak()) return Key{KeyKind::kCtrlBreak};
+    if (!queue_.empty()) return Unqueue();
+    if (input_ended_) return Key{KeyKind::kEndOfInput};
+    int timeout_ms = -1;
+    if (terminal_ && decoder_.pending()) {
+      Clock::time_point now = Clock::now();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(kEscapeWait - (now - last_byte_));
+      if (left.count() <= 0) {
+        FlushLoneEscape(now);
+        continue;
+      }
+      timeout_ms = static_cast<int>(left.count()) + 1;
+    }
+    WaitForInput(timeout_ms);
+  }
+}
+
+bool PosixConsole::PollCancel() {
+  if (signals::EndRequested()) return true;
+  if (signals::TakeBreak()) return true;
+  if (TakeQueuedCancel()) return true;
+  Clock::time_point now = Clock::now();
+  if (now - last_poll_ < kPollInterval) return false;
+  last_poll_ = now;
+  if (!input_ended_ && queue_.size() < kMaxQueuedKeys) {
+    struct pollfd watch {
+      kInput, POLLIN, 0
+    };
+    if (::poll(&watch, 1, 0) > 0) {
+      if (watch.revents & POLLNVAL) {
+        EndInput();
+      } else {
+        ReadChunk();
+      }
+    }
+  }
+  FlushLoneEscape(Clock::now());
+  return TakeQueuedCancel();
+}
+
+std::vector<Console::ChoiceSpot> PosixConsole::DrawAlert(const AlertView& view) {
+  if (!terminal_) {
+    if (view.fresh) WriteError(PlainAlert(view));
+    return {};
+  }
+  int columns = 0, rows = 0;
+  ScreenSize(&columns, &rows);
+  AlertLayout layout = LayOutAlert(view, columns, rows);
+  std::string screen;
+  if (!alert_up_) {
+    alert_up_ = true;
+    signals::SetAlertScreen(kOutput, true);
+    screen += kEnterAlertScreen;
+  }
+  for (size_t i = 0; i < layout.rows.size(); ++i) {
+    screen += MoveTo(layout.top + static_cast<int>(i), layout.left);
+    screen += kBoxColours;
+    screen += layout.rows[i];
+  }
+  int current = view.current;
+  if (current >= 0 && current < static_cast<int>(layout.spots.size()) &&
+      !layout.spot_texts[static_cast<size_t>(current)].empty()) {
+    const ChoiceSpot& spot = layout.spots[static_cast<size_t>(current)];
+    screen += MoveTo(spot.row, spot.first_column);
+    screen += kCurrentColours;
+    screen += layout.spot_texts[static_cast<size_t>(current)];
+    screen += kNormalColours;
+    screen += MoveTo(spot.row, spot.first_column + 1);
+  } else {
+    screen += kNormalColours;
+  }
+  WriteAll(kOutput, screen);
+  return layout.spots;
+}
+
+void PosixConsole::EraseAlert() {
+  if (!alert_up_) return;
+  WriteAll(kOutput, signals::kLeaveAlertScreen);
+  signals::SetAlertScreen(kOutput, false);
+  alert_up_ = false;
+}
+
+void PosixConsole::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  EraseAlert();
+  if (raw_) {
+    tcsetattr(kInput, TCSADRAIN, &saved_);
+    raw_ = false;
+  }
+  signals::SetTerminal(-1, nullptr);
+  signals::Uninstall();
+}
+
 }  // namespace
-std::unique_ptr<Console> OpenStandardConsole() { return std::make_unique<StubConsole>(); }
+
+std::unique_ptr<Console> OpenStandardConsole() {
+  bool output_terminal = isatty(kOutput) == 1;
+  struct termios saved {};
+  bool terminal = output_terminal && isatty(kInput) == 1 && tcgetattr(kInput, &saved) == 0;
+  auto console = std::make_unique<PosixConsole>(terminal, output_terminal);
+  console->Start(terminal ? &saved : nullptr);
+  return console;
+}
+
 }  // namespace citewalk::platform

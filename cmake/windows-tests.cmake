@@ -1,0 +1,30 @@
+# Tests of a Windows build, run through the cross-compiling emulator (Wine):
+#   wine.unit     the unit tests, citewalk_tests.exe, in one go
+#   wine.compare  the same working directories run by the Linux build and by
+#                 citewalk.exe give identical files and console output
+#   wine.sharing  tables and files held by another Windows program
+# Included from tests/CMakeLists.txt when cross-compiling with an emulator.
+set(CITEWALK_LINUX_BINARY "" CACHE FILEPATH
+    "Linux build of citewalk that the Windows build is compared with")
+
+add_executable(citewalk_hold_file ${PROJECT_SOURCE_DIR}/tests/windows/hold_file.cc)
+add_dependencies(citewalk_tests citewalk_hold_file)
+
+add_test(NAME wine.unit COMMAND citewalk_tests)
+set_tests_properties(wine.unit PROPERTIES
+  ENVIRONMENT "CITEWALK_BINARY=$<TARGET_FILE:citewalk>"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+set(citewalk_wine_script ${PROJECT_SOURCE_DIR}/tests/windows/wine_e2e.py)
+set(citewalk_wine_args
+  --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
+  --windows-binary $<TARGET_FILE:citewalk>
+  --hold-binary $<TARGET_FILE:citewalk_hold_file>
+  --source-dir ${PROJECT_SOURCE_DIR}
+  --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-e2e)
+if(CITEWALK_LINUX_BINARY)
+  add_test(NAME wine.compare COMMAND /usr/bin/python3 ${citewalk_wine_script}
+           ${citewalk_wine_args} --linux-binary ${CITEWALK_LINUX_BINARY} compare)
+endif()
+add_test(NAME wine.sharing COMMAND /usr/bin/python3 ${citewalk_wine_script}
+         ${citewalk_wine_args} sharing)

@@ -1,0 +1,62 @@
+"""Runs the real citewalk binary in a scratch directory for the table tests."""
+import os
+import resource
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+
+BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+class Scratch:
+    """A fresh working directory, removed afterwards."""
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="citewalk-tables-")
+        os.chmod(self.path, 0o755)
+
+    def close(self):
+        os.chmod(self.path, 0o755)
+        shutil.rmtree(self.path, ignore_errors=True)
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def write(self, name, *pieces):
+        with open(self.file(name), "wb") as f:
+            for piece in pieces:
+                f.write(piece)
+
+    def read(self, name):
+        with open(self.file(name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.exists(self.file(name))
+
+
+def run(scratch, keys, as_nobody=False, file_size_limit=None):
+    """Runs citewalk with `keys` on standard input; returns the process."""
+    def limits():
+        if file_size_limit is not None:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+    command = (NOBODY if as_nobody else []) + [BINARY]
+    env = dict(os.environ, CITEWALK_SEARCH_SERVER="http://search.test")
+    return subprocess.run(command, input=keys, cwd=scratch.path, capture_output=True,
+                          timeout=120, env=env,
+                          preexec_fn=limits if file_size_limit is not None else None)
+
+
+def header_count(data):
+    return struct.unpack_from("<I", data, 4)[0]
+
+
+def is_complete_table(data):
+    """Header count, header and record length agree with the file size."""
+    count = header_count(data)
+    header, record = struct.unpack_from("<HH", data, 8)
+    return len(data) == header + count * record + 1 and data[-1] == 0x1A

@@ -1,0 +1,155 @@
+// Loading text files line by line into tables.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tables/line_splitter.h"
+#include "tables_fixture.h"
+
+namespace citewalk::testing {
+namespace {
+
+std::vector<std::string> Split(const std::string& stream, size_t piece, size_t keep = 1000) {
+  std::vector<std::string> lines;
+  LineSplitter splitter(keep, [&](std::string_view head) {
+    lines.emplace_back(head);
+    return true;
+  });
+  for (size_t at = 0; at < stream.size(); at += piece) {
+    EXPECT_TRUE(splitter.Feed(std::string_view(stream).substr(at, piece)));
+  }
+  EXPECT_TRUE(splitter.Finish());
+  return lines;
+}
+
+TEST(LineSplitterTest, LinesEndAtCrLfWhereverThePiecesAreCut) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string stream;
+    Lines lines;
+  } cases[] = {
+      {"1234567\r\n7654321\r\n", {"1234567", "7654321"}},
+      {"1234567\r\n7654321", {"1234567", "7654321"}},
+      {"1234567\r\n7654321\r\n\r\n", {"1234567", "7654321", ""}},
+      {"a\nb\nc\n", {"a\nb\nc\n"}},
+      {"a\r\rb\r\n", {"a\r\rb"}},
+      {"ab\r\r\n", {"ab\r"}},
+      {"a\rb", {"a\rb"}},
+      {"a\r", {"a\r"}},
+      {"", {}},
+      {"\x1A", {}},
+      {"a\r\n\x1A", {"a"}},
+      {"a\r\n\x1A\x1A", {"a", "\x1A"}},
+      {"a\x1A"
+       "b\r\n",
+       {"a\x1A"
+        "b"}},
+      {"a\r\x1A", {"a\r"}},
+      {"\r\n\r\n", {"", ""}},
+      {std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {1, 2, 3, 5, 64}) {
+      EXPECT_EQ(Split(c.stream, piece), c.lines) << "piece " << piece << " of " << c.stream;
+    }
+  }
+}
+
+TEST(LineSplitterTest, KeepsOnlyTheHeadOfALongLine) {
+  std::string stream = std::string(5000, 'a') + "\r\nbc\r\n";
+  EXPECT_EQ(Split(stream, 7, 15), (std::vector<std::string>{std::string(15, 'a'), "bc"}));
+}
+
+using TextLoadTest = TablesTest;
+
+// Every PATNR of cited.dbf as stored, in record order.
+std::vector<std::string> CitedRows(const std::string& file) {
+  std::vector<std::string> rows;
+  uint32_t count = 0;
+  for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<unsigned char>(file[4 + i]);
+  for (uint32_t r = 0; r < count; ++r) rows.push_back(file.substr(66 + 16 * r, 16));
+  EXPECT_EQ(file.size(), 66 + 16 * count + 1);
+  EXPECT_EQ(file.back(), 0x1A);
+  return rows;
+}
+
+TEST_F(TextLoadTest, ListLinesBecomeRowsCutOrPadded) {
+  using Rows = std::vector<std::string>;
+  struct Case {
+    std::string list;
+    Rows rows;
+  } cases[] = {
+      {"1234567\r\n7654321\r\n", {" 1234567        ", " 7654321        "}},
+      {"1234567\r\n7654321", {" 1234567        ", " 7654321        "}},
+      {"1234567\r\n7654321\r\n\r\n",
+       {" 1234567        ", " 7654321        ", std::string(16, ' ')}},
+      {"12345678901234567890\n1\n", {" 123456789012345"}},
+      {"\x1A", {}},
+      {"a\r\n\x1A\x1A", {" a              ", " \x1A              "}},
+  };
+  for (const Case& c : cases) {
+    Write("list.txt", c.list);
+    MakeCited();
+    ASSERT_TRUE(tables_.AppendFromText("list.txt").ok());
+    EXPECT_EQ(tables_.Eof(), c.rows.empty());
+    ASSERT_TRUE(tables_.CloseAll().ok());
+    EXPECT_EQ(CitedRows(Bytes("cited.dbf")), c.rows) << c.list;
+  }
+}
+
+TEST_F(TextLoadTest, LongLinesAndLineEndsAcrossReadBlocks) {
+  // Lines chosen so that CR LF pairs straddle the 64 KiB read blocks, and one
+  // line is longer than a block.
+  std::string page;
+  std::vector<std::string> lines;
+  for (size_t length : {65534u, 0u, 1500u, 200000u, 3u, 65533u}) {
+    std::string line(length, static_cast<char>('a' + lines.size()));
+    lines.push_back(line);
+    page += line + "\r\n";
+  }
+  Write("p1.txt", page);
+  MakeData();
+  ASSERT_TRUE(tables_.AppendFromText("p1.txt").ok());
+  ASSERT_TRUE(tables_.GoTop().ok());
+  for (const std::string& line : lines) {
+    ASSERT_FALSE(tables_.Eof());
+    std::string expected = line.substr(0, 999);
+    expected.resize(999, ' ');
+    EXPECT_EQ(tables_.FieldText("LINE"), expected);
+    ASSERT_TRUE(tables_.Skip().ok());
+  }
+  EXPECT_TRUE(tables_.Eof());
+}
+
+TEST_F(TextLoadTest, AMissingFileIsAnOpenErrorAndAppendsNothing) {
+  MakeCited();
+  Status s = tables_.AppendFromText("list.txt");
+  ASSERT_TRUE(s.is_error());
+  EXPECT_EQ(ErrorReport(s.error(), 79),
+            "\r\nError SDF/1001  Open error: list.txt (DOS Error 2)\r\n"
+            "Called from __DBSDF(0)  \r\nCalled from CITEWALK(79)  ");
+  EXPECT_TRUE(s.error().can_retry);
+  EXPECT_TRUE(s.error().can_default);
+  ASSERT_TRUE(tables_.CloseAll().ok());
+  EXPECT_EQ(Bytes("cited.dbf").size(), 67u);
+}
+
+TEST_F(TextLoadTest, ACancelStopsTheLoadAndLeavesACompleteTable) {
+  std::string list;
+  for (int i = 0; i < 20000; ++i) list += std::to_string(i) + "\r\n";
+  Write("list.txt", list);
+  int polls = 0;
+  tables_.SetCancelCheck([&] { return ++polls == 1; });
+  MakeCited();
+  Status s = tables_.AppendFromText("list.txt");
+  ASSERT_TRUE(s.is_cancelled());
+  EXPECT_EQ(Levels(s), "__DBSDF(0)");
+  ASSERT_TRUE(tables_.CloseAll().ok());
+  std::vector<std::string> rows = CitedRows(Bytes("cited.dbf"));
+  ASSERT_GT(rows.size(), 0u);
+  ASSERT_LT(rows.size(), 20000u);
+  EXPECT_EQ(rows.front(), " 0              ");
+}
+
+}  // namespace
+}  // namespace citewalk::testing

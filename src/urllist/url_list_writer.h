@@ -1,8 +1,10 @@
 // URL list (statements 142 to 163): walks the citation table from its first
 // row and writes one search URL per line through QOut to the console and
 // list0.txt: a reference query for a row with TC 1, and a patent-number
-// query for each row of a row group. Ends with area 2 current at end of
-// file and list0.txt closed. Returns false when the run ended.
+// query for each row of a row group. A row whose TC reads below 1 (a count
+// too wide for the field, continued past the error) cannot start a group and
+// is passed over without a line. Ends with area 2 current at end of file and
+// list0.txt closed. Returns false when the run ended.
 #ifndef CITEWALK_URLLIST_URL_LIST_WRITER_H_
 #define CITEWALK_URLLIST_URL_LIST_WRITER_H_
 

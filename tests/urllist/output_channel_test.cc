@@ -3,15 +3,46 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include "support/run_citewalk.h"
 
 namespace citewalk {
 namespace {
 
-using testing::ScratchDir;
+namespace fs = std::filesystem;
+
+// A fresh directory under the temporary directory, removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::random_device seed;
+    path_ = fs::temp_directory_path() / ("citewalk-channel-" + std::to_string(seed()));
+    fs::create_directory(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
+  bool Exists(const std::string& name) const { return fs::exists(path_ / name); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  std::optional<std::string> Read(const std::string& name) const {
+    if (!fs::is_regular_file(path_ / name)) return std::nullopt;
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+ private:
+  fs::path path_;
+};
 
 // A console that records what is written to standard output.
 class RecordingConsole : public platform::Console {

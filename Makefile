@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= $(CURDIR)/build/demo
 DEMO_PAGES ?= 7
 
-.PHONY: all build demo test deps sanitize bench fuzz windows format clean
+.PHONY: all build demo test deps sanitize bench fuzz windows wine-test format clean
 
 all: build
 
@@ -30,6 +30,8 @@ demo: build
 test: deps build
 	ctest --preset default
 	$(MAKE) sanitize
+	@if [ "$$(id -u)" = 0 ] || [ -n "$(HAVE_WINE64)" ]; then $(MAKE) wine-test; \
+	  else echo "wine64 is not installed: the Windows build's tests are skipped"; fi
 
 sanitize:
 	cmake --preset sanitize >/dev/null
@@ -56,6 +58,28 @@ fuzz:
 	  build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
 	    -print_final_stats=1 build/fuzz/work/$$t fuzz/corpus/$$t 2>&1 | tail -n 12; \
 	done
+
+# The Windows console build: cross-compiled with mingw-w64 for 64-bit and
+# 32-bit Windows, statically linked. Its tests run under 64-bit Wine in a
+# prefix made afresh for each test run; 32-bit programs cannot run on these
+# machines, so the i686 build is compiled and linked only.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libgtest-dev
+WINE_PACKAGES := wine wine64
+WINE_PREFIX := $(CURDIR)/build/wine-prefix
+HAVE_WINE64 = $(or $(wildcard /usr/lib/wine/wine64),$(shell command -v wine64 2>/dev/null))
+
+windows:
+	@sh tools/install-deps.sh $(WINDOWS_PACKAGES)
+	cmake --preset windows-x86_64 >/dev/null
+	cmake --build --preset windows-x86_64 -j $(JOBS)
+	cmake --preset windows-i686 >/dev/null
+	cmake --build --preset windows-i686 -j $(JOBS)
+
+wine-test: build windows
+	@sh tools/install-deps.sh $(WINE_PACKAGES)
+	rm -rf "$(WINE_PREFIX)"
+	WINEPREFIX="$(WINE_PREFIX)" tests/windows/wine_run.sh wineboot --init
+	WINEPREFIX="$(WINE_PREFIX)" ctest --preset windows-x86_64
 
 format:
 	find src tests bench fuzz -name '*.h' -o -name '*.cc' | xargs clang-format -i

@@ -38,16 +38,29 @@ constexpr WORD kCurrentAttribute = kWhite | BACKGROUND_BLUE;
 constexpr wchar_t kTopLeft = 0x250C, kTopRight = 0x2510, kBottomLeft = 0x2514,
                   kBottomRight = 0x2518, kHorizontal = 0x2500, kVertical = 0x2502;
 
-std::atomic<bool> g_break_pressed{false};
+// Standard input is looked at, without waiting, at most this often.
+constexpr ULONGLONG kPollIntervalMs = 20;
 
+std::atomic<bool> g_break_pressed{false};
+std::atomic<bool> g_end_requested{false};
+
+// Runs on a thread of its own, started by the system.
 BOOL WINAPI OnControlEvent(DWORD event) {
   switch (event) {
     case CTRL_BREAK_EVENT:
     case CTRL_C_EVENT:  // only when input is not ours to read raw (pipe mode)
       g_break_pressed.store(true);
       return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      // The process ends when this handler returns; give the run the time
+      // the system allows to close its tables, then let it end anyway.
+      g_end_requested.store(true);
+      ::Sleep(4000);
+      return FALSE;
     default:
-      return FALSE;  // closing the console or logging off ends the process
+      return FALSE;
   }
 }
 
@@ -193,8 +206,29 @@ class WindowsConsole : public Console {
   void Write(std::string_view bytes) override { WriteAll(out_, bytes); }
   void WriteError(std::string_view bytes) override { WriteAll(err_, bytes); }
 
+  void EchoBackspace() override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!out_is_console_ || !::GetConsoleScreenBufferInfo(out_, &info)) {
+      Write("\b \b");
+      return;
+    }
+    COORD at = info.dwCursorPosition;
+    if (at.X > 0) {
+      --at.X;
+    } else if (at.Y > 0) {
+      --at.Y;
+      at.X = static_cast<SHORT>(info.dwSize.X - 1);
+    } else {
+      return;
+    }
+    DWORD written = 0;
+    ::WriteConsoleOutputCharacterA(out_, " ", 1, at, &written);
+    ::SetConsoleCursorPosition(out_, at);
+  }
+
   Key ReadKey() override {
     for (;;) {
+      if (g_end_requested.load()) return Key{KeyKind::kTerminate};
       if (g_break_pressed.exchange(false)) return Key{KeyKind::kCtrlBreak};
       if (!pending_.empty()) {
         Key key = pending_.front();
@@ -211,18 +245,29 @@ class WindowsConsole : public Console {
   }
 
   bool PollCancel() override {
+    if (g_end_requested.load()) return true;
     if (g_break_pressed.exchange(false)) return true;
+    if (TakeQueuedCancel()) return true;
+    const ULONGLONG now = ::GetTickCount64();
+    if (now - last_poll_ < kPollIntervalMs) return false;
+    last_poll_ = now;
     if (in_is_console_) {
       ReadConsoleEvents(true);
     } else {
       ReadStream(false);
     }
+    return TakeQueuedCancel();
+  }
+
+ private:
+  bool TakeQueuedCancel() {
     auto cancel = std::find_if(pending_.begin(), pending_.end(), IsCancel);
     if (cancel == pending_.end()) return false;
     pending_.erase(cancel);
     return true;
   }
 
+ public:
   std::vector<ChoiceSpot> DrawAlert(const AlertView& view) override {
     if (!interactive()) return DrawAlertAsText(view);
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -380,6 +425,7 @@ class WindowsConsole : public Console {
   KeyDecoder decoder_;
   bool input_ended_ = false;
   std::deque<Key> pending_;
+  ULONGLONG last_poll_ = 0;
 
   bool box_shown_ = false;
   std::vector<CHAR_INFO> saved_cells_;
@@ -388,15 +434,18 @@ class WindowsConsole : public Console {
   CONSOLE_CURSOR_INFO saved_cursor_ = {};
 };
 
-// Pipe mode: the box as plain text on standard error, once per showing.
+// Pipe mode: the box as plain text on standard error, once per showing, in
+// the same form as on POSIX: each message line after CR LF, then CR LF and
+// the choices in brackets separated by blanks.
 std::vector<Console::ChoiceSpot> WindowsConsole::DrawAlertAsText(const AlertView& view) {
-  std::string text = "\r\n";
-  for (const std::string& line : view.lines) text += line + "\r\n";
-  for (size_t i = 0; i < view.choices.size(); ++i) {
-    text += static_cast<int>(i) == view.current ? "[" + view.choices[i] + "]"
-                                                : " " + view.choices[i] + " ";
-  }
+  if (!view.fresh) return {};
+  std::string text;
+  for (const std::string& line : view.lines) text += "\r\n" + line;
   text += "\r\n";
+  for (size_t i = 0; i < view.choices.size(); ++i) {
+    if (i > 0) text += " ";
+    text += "[" + view.choices[i] + "]";
+  }
   WriteError(text);
   return {};
 }

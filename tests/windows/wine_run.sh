@@ -12,6 +12,12 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 if [ -x /usr/lib/wine/wine64 ]; then
-  exec /usr/lib/wine/wine64 "$@"
+  wine=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver64
+else
+  wine=wine64 server=wineserver
 fi
-exec wine64 "$@"
+# Keep the Wine server up for a while after the last program ends, so that a
+# series of short runs does not start Wine afresh each time (seconds each).
+# When a server is already up for the prefix this does nothing.
+"$server" -p"${CITEWALK_WINE_LINGER:-20}" >/dev/null 2>&1
+exec "$wine" "$@"

@@ -176,6 +176,37 @@ TEST(TerminalAlertTest, KeysTakeTheChoiceOnATerminal) {
   }
 }
 
+// A run that meets a runtime error (temp.dbf cannot be created where a
+// directory has its name): the box on the terminal, then the report.
+TEST(TerminalAlertTest, QuitOrAnEndRequestAtTheBoxOfARun) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int signal_number;
+  } cases[] = {{"q", "q", 0}, {"SIGTERM", "", SIGTERM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir run_dir;
+    ScratchDir error_dir;
+    std::filesystem::create_directory(run_dir.PathOf("temp.dbf"));
+    PtySession session(80, 24, error_dir.PathOf("err"));
+    struct termios before = session.Modes();
+    session.StartBinary(run_dir.path());
+    ASSERT_TRUE(session.WaitFor(kPrompt));
+    session.Send("0\r");
+    ASSERT_TRUE(session.WaitFor(" Quit "));
+    session.Send(c.keys);
+    if (c.signal_number != 0) session.Signal(c.signal_number);
+    EXPECT_TRUE(EndedWith(session.Finish(), 1));
+    std::string leave = platform::terminal_signals::kLeaveAlertScreen;
+    EXPECT_EQ(session.output().size() - session.output().find(leave), leave.size());
+    std::string report = session.ErrorOutput();
+    EXPECT_EQ(report.rfind("\r\nError ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nCalled from CITEWALK("), std::string::npos) << report;
+    EXPECT_TRUE(SameModes(before, session.Modes()));
+  }
+}
+
 TEST(TerminalAlertTest, ACrashLeavesTheTerminalAsFound) {
   ScratchDir error_dir;
   PtySession session(80, 24, error_dir.PathOf("err"));

@@ -54,7 +54,7 @@ std::string EncodeHeader(uint32_t record_count, uint16_t header_length, uint16_t
   return header;
 }
 
-std::string EncodeDescriptor(const FieldSpec& field) {
+std::string EncodeDescriptor(const FieldDef& field) {
   std::string d(kDescriptorSize, '\0');
   std::copy_n(field.name.begin(), std::min<size_t>(field.name.size(), 10), d.begin());
   d[11] = field.type;
@@ -69,9 +69,9 @@ std::string EncodeDescriptor(const FieldSpec& field) {
 }
 
 // Fills in the offsets; returns the record length (flag byte included).
-size_t AssignOffsets(std::vector<FieldSpec>& fields) {
+size_t AssignOffsets(std::vector<FieldDef>& fields) {
   size_t offset = 1;
-  for (FieldSpec& field : fields) {
+  for (FieldDef& field : fields) {
     field.offset = static_cast<int>(offset);
     offset += static_cast<size_t>(field.width);
   }
@@ -85,7 +85,7 @@ bool FileExists(const std::string& name) {
 
 }  // namespace
 
-DbfTable::DbfTable(std::string file_name, platform::NativeFile file, std::vector<FieldSpec> fields)
+DbfTable::DbfTable(std::string file_name, platform::NativeFile file, std::vector<FieldDef> fields)
     : file_name_(std::move(file_name)), file_(file), fields_(std::move(fields)) {
   record_length_ = static_cast<uint16_t>(AssignOffsets(fields_));
   header_length_ = static_cast<uint16_t>(32 + kDescriptorSize * fields_.size() + 2);
@@ -94,7 +94,7 @@ DbfTable::DbfTable(std::string file_name, platform::NativeFile file, std::vector
 
 DbfTable::~DbfTable() { (void)Close(); }
 
-Status DbfTable::Create(const std::string& file_name, std::vector<FieldSpec> fields,
+Status DbfTable::Create(const std::string& file_name, std::vector<FieldDef> fields,
                         std::unique_ptr<DbfTable>* table) {
   table->reset();
   size_t record_length = AssignOffsets(fields);
@@ -107,7 +107,7 @@ Status DbfTable::Create(const std::string& file_name, std::vector<FieldSpec> fie
   }
   std::unique_ptr<DbfTable> created(new DbfTable(file_name, opened.file, std::move(fields)));
   std::string bytes = EncodeHeader(0, created->header_length_, created->record_length_);
-  for (const FieldSpec& field : created->fields_) bytes += EncodeDescriptor(field);
+  for (const FieldDef& field : created->fields_) bytes += EncodeDescriptor(field);
   bytes += '\x0D';
   bytes += '\0';
   bytes += kEndOfFile;
@@ -137,10 +137,10 @@ Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* t
     got = platform::ReadAt(opened.file, descriptors.data(), descriptors.size(), 32, &code);
     if (got != static_cast<int64_t>(descriptors.size())) descriptors.clear();
   }
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   size_t at = 0;
   while (at + kDescriptorSize <= descriptors.size() && descriptors[at] != '\x0D') {
-    FieldSpec field;
+    FieldDef field;
     const char* d = descriptors.data() + at;
     field.name.assign(d, strnlen(d, kNameBytes));
     field.type = d[11];
@@ -155,7 +155,7 @@ Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* t
     fields.push_back(field);
     at += kDescriptorSize;
   }
-  std::vector<FieldSpec> check = fields;
+  std::vector<FieldDef> check = fields;
   bool valid = (static_cast<unsigned char>(head[0]) & 0x07) == 0x03 && !fields.empty() &&
                at < descriptors.size() && AssignOffsets(check) == GetLe16(head, 10) &&
                header_length >= 32 + kDescriptorSize * fields.size() + 1;
@@ -328,14 +328,14 @@ Status DbfTable::AppendRecord(std::string_view body) {
 }
 
 std::string_view DbfTable::FieldBytes(int index) const {
-  const FieldSpec& field = fields_[static_cast<size_t>(index)];
+  const FieldDef& field = fields_[static_cast<size_t>(index)];
   return std::string_view(record_).substr(static_cast<size_t>(field.offset),
                                           static_cast<size_t>(field.width));
 }
 
 void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
   if (eof()) return;
-  const FieldSpec& field = fields_[static_cast<size_t>(index)];
+  const FieldDef& field = fields_[static_cast<size_t>(index)];
   size_t width = static_cast<size_t>(field.width);
   size_t keep = std::min(bytes.size(), width);
   size_t at = static_cast<size_t>(field.offset);
@@ -411,7 +411,7 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
   Status s = LeaveCurrent();
   if (s.ok()) s = FlushAppends();
   if (!s.ok()) return s;
-  const FieldSpec& field = fields_[static_cast<size_t>(index)];
+  const FieldDef& field = fields_[static_cast<size_t>(index)];
   uint32_t since_poll = 0;
   for (uint32_t recno = current_; recno <= record_count_; ++recno) {
     const char* bytes = nullptr;

@@ -33,7 +33,7 @@
 
 namespace citewalk {
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;  // upper case, at most 10 bytes
   char type = 'C';   // 'C' or 'N'
   int width = 0;
@@ -49,14 +49,14 @@ class DbfTable {
 
   // Creates `file_name` (replacing any file) with `fields`, whose offsets
   // are filled in here. Failure: the "Create error" with the OS code.
-  static Status Create(const std::string& file_name, std::vector<FieldSpec> fields,
+  static Status Create(const std::string& file_name, std::vector<FieldDef> fields,
                        std::unique_ptr<DbfTable>* table);
   // Opens an existing table for reading and writing, held exclusively,
   // positioned on record 1. Failure: the "Open error" with the OS code.
   static Status Open(const std::string& file_name, std::unique_ptr<DbfTable>* table);
 
   const std::string& file_name() const { return file_name_; }
-  const std::vector<FieldSpec>& fields() const { return fields_; }
+  const std::vector<FieldDef>& fields() const { return fields_; }
   // Bytes of a record after its deletion flag.
   size_t body_length() const { return record_length_ - 1u; }
   // Index of the field named `upper_name`, or -1.
@@ -93,7 +93,7 @@ class DbfTable {
   Status Close();
 
  private:
-  DbfTable(std::string file_name, platform::NativeFile file, std::vector<FieldSpec> fields);
+  DbfTable(std::string file_name, platform::NativeFile file, std::vector<FieldDef> fields);
 
   uint64_t RecordOffset(uint32_t recno) const;
   Status WriteAt(uint64_t offset, const char* data, size_t size);
@@ -111,7 +111,7 @@ class DbfTable {
 
   std::string file_name_;
   platform::NativeFile file_;
-  std::vector<FieldSpec> fields_;
+  std::vector<FieldDef> fields_;
   uint16_t header_length_ = 0;
   uint16_t record_length_ = 0;
 

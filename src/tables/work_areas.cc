@@ -63,12 +63,12 @@ Status Fail(RuntimeError error, std::initializer_list<const char*> levels) {
   return At(Status::Error(std::move(error)), levels);
 }
 
-std::vector<FieldSpec> StructureFields() {
+std::vector<FieldDef> StructureFields() {
   return {
-      FieldSpec{"FIELD_NAME", 'C', 10, 0, 0},
-      FieldSpec{"FIELD_TYPE", 'C', 1, 0, 0},
-      FieldSpec{"FIELD_LEN", 'N', 3, 0, 0},
-      FieldSpec{"FIELD_DEC", 'N', 3, 0, 0},
+      FieldDef{"FIELD_NAME", 'C', 10, 0, 0},
+      FieldDef{"FIELD_TYPE", 'C', 1, 0, 0},
+      FieldDef{"FIELD_LEN", 'N', 3, 0, 0},
+      FieldDef{"FIELD_DEC", 'N', 3, 0, 0},
   };
 }
 
@@ -101,9 +101,9 @@ Status ReadStructure(DbfTable& table, std::vector<StructureRow>* rows) {
 
 // The new table's fields from the structure rows; false when a row cannot
 // define a field of this driver.
-bool FieldsFromStructure(const std::vector<StructureRow>& rows, std::vector<FieldSpec>* fields) {
+bool FieldsFromStructure(const std::vector<StructureRow>& rows, std::vector<FieldDef>* fields) {
   for (const StructureRow& row : rows) {
-    FieldSpec field;
+    FieldDef field;
     field.name = Upper(Trim(LTrim(row.name))).substr(0, 10);
     field.type = row.type.empty() ? ' ' : Upper(row.type.substr(0, 1))[0];
     int64_t width = row.width;
@@ -178,7 +178,7 @@ Status WorkAreas::CreateFromStructure(const std::string& name, const std::string
   if (!s.ok()) return At(s, {"__DBCREATE"});
 
   std::string file = TableFile(name);
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   if (!FieldsFromStructure(rows, &fields)) return Fail(CreateError(file, 0), {"__DBCREATE"});
   std::unique_ptr<DbfTable> table;
   s = DbfTable::Create(file, std::move(fields), &table);
@@ -247,11 +247,11 @@ Status WorkAreas::Replace(const std::string& field, const Number& value) {
   int index = -1;
   Status s = StoreTarget(table, field, 'N', &index);
   if (!s.ok()) return s;
-  const FieldSpec& spec = table->fields()[static_cast<size_t>(index)];
+  const FieldDef& def = table->fields()[static_cast<size_t>(index)];
   std::string bytes;
-  bool fits = FormatNumericField(value, spec.width, spec.decimals, &bytes);
+  bool fits = FormatNumericField(value, def.width, def.decimals, &bytes);
   table->SetFieldBytes(index, bytes);
-  if (!fits) return Status::Error(DataWidthError(spec.name));
+  if (!fits) return Status::Error(DataWidthError(def.name));
   return Status::Ok();
 }
 
@@ -367,8 +367,8 @@ Number WorkAreas::FieldNumber(const std::string& field) const {
   const DbfTable* table = Current().table.get();
   int index = table ? table->FieldIndex(Upper(field)) : -1;
   if (index < 0) return Number();
-  const FieldSpec& spec = table->fields()[static_cast<size_t>(index)];
-  return ReadNumericField(table->FieldBytes(index), spec.decimals);
+  const FieldDef& def = table->fields()[static_cast<size_t>(index)];
+  return ReadNumericField(table->FieldBytes(index), def.decimals);
 }
 
 }  // namespace citewalk

@@ -103,7 +103,7 @@ bool WriteRepeated(const std::string& path, const std::string& unit, uint64_t by
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   std::string block;
-  while (block.size() < (1u << 20)) block += unit;
+  while (!unit.empty() && block.size() < (1u << 20)) block += unit;
   uint64_t left = bytes;
   while (left > 0) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
@@ -194,7 +194,8 @@ int main(int argc, char** argv) {
   for (const MemoryCase& c : cases) {
     std::string dir = work + "/memory";
     FreshDir(dir);
-    if (!WriteRepeated(dir + "/" + c.file, c.unit, c.bytes, c.tail)) {
+    if (!WriteRepeated(dir + "/" + c.file, c.unit, c.bytes, c.tail) ||
+        (c.file != "list.txt" && !WriteRepeated(dir + "/list.txt", "", 0, ""))) {
       std::fprintf(stderr, "cannot write %s\n", c.file.c_str());
       return 1;
     }

@@ -55,7 +55,8 @@ int64_t FileSize(NativeFile file);
 // Flushes the file's data to the disk.
 bool Sync(NativeFile file, int* os_code);
 bool Close(NativeFile file);
-// Deletes a file; returns 0 or the DOS-style code of the failure.
+// Deletes a file; returns 0 or the DOS-style code of the failure. A file
+// held exclusively by another program is not deleted (32).
 int Erase(const std::string& name);
 
 // Maps a native error number to the DOS-style code.

@@ -172,6 +172,15 @@ bool Close(NativeFile file) {
 }
 
 int Erase(const std::string& name) {
+  // A file that another program holds cannot be deleted, as on a console
+  // system whose open files are protected; unlinking it here would let the
+  // next creation slip past the holder.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (held) return kLockHeld;
+  }
   if (::unlink(name.c_str()) == 0) return 0;
   return LastCode();
 }

@@ -1,0 +1,102 @@
+// The POSIX file layer: DOS-style codes and files held by another process.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/file.h"
+#include "support/run_citewalk.h"
+
+namespace citewalk::platform {
+namespace {
+
+TEST(DosCodeTest, MapsNativeErrors) {
+  struct Case {
+    int native;
+    int dos;
+  } cases[] = {{0, 0},        {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},       {ENFILE, 4},
+               {EACCES, 5},   {EPERM, 5},   {EROFS, 5},   {EWOULDBLOCK, 32}, {EEXIST, 80},
+               {ENOSPC, 112}, {EFBIG, 112}, {EIO, 31}};
+  for (const Case& c : cases) EXPECT_EQ(DosCodeFromNative(c.native), c.dos) << c.native;
+}
+
+// A child process that holds `path` with an exclusive lock until destroyed.
+class Holder {
+ public:
+  explicit Holder(const std::string& path) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(release_), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(release_[1]);
+      int fd = open(path.c_str(), O_RDWR);
+      char byte = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
+      (void)!write(ready[1], &byte, 1);
+      (void)!read(release_[0], &byte, 1);
+      _exit(0);
+    }
+    char byte = 0;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    close(ready[0]);
+    close(ready[1]);
+    close(release_[0]);
+  }
+  ~Holder() {
+    close(release_[1]);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  int release_[2];
+  pid_t pid_;
+};
+
+TEST(HeldFileTest, EveryOpenCreateAndDeleteIsRefusedWith32) {
+  testing::ScratchDir dir;
+  std::string path = dir.PathOf("citing.dbf");
+  dir.Write("citing.dbf", "old bytes");
+  {
+    Holder holder(path);
+    EXPECT_EQ(OpenForRead(path).os_code, 32);
+    EXPECT_EQ(OpenExclusive(path).os_code, 32);
+    EXPECT_EQ(CreateExclusive(path).os_code, 32);
+    EXPECT_EQ(Erase(path), 32);
+    EXPECT_EQ(dir.Read("citing.dbf"), "old bytes");  // neither cut nor deleted
+  }
+  OpenResult created = CreateExclusive(path);
+  ASSERT_NE(created.file, kNoFile);
+  EXPECT_EQ(dir.Read("citing.dbf"), "");
+  Close(created.file);
+  EXPECT_EQ(Erase(path), 0);
+  EXPECT_EQ(Erase(path), 2);
+}
+
+TEST(HeldFileTest, OurOwnExclusiveHoldKeepsASecondOpenerOut) {
+  testing::ScratchDir dir;
+  std::string path = dir.PathOf("list0.txt");
+  OpenResult first = CreateExclusive(path);
+  ASSERT_NE(first.file, kNoFile);
+  EXPECT_EQ(OpenExclusive(path).os_code, 32);
+  EXPECT_EQ(OpenForRead(path).os_code, 32);
+  Close(first.file);
+  OpenResult reader = OpenForRead(path);
+  EXPECT_NE(reader.file, kNoFile);
+  Close(reader.file);
+}
+
+TEST(FileTest, MissingFilesAndDirectories) {
+  testing::ScratchDir dir;
+  EXPECT_EQ(OpenForRead(dir.PathOf("missing.htm")).os_code, 2);
+  EXPECT_EQ(OpenExclusive(dir.PathOf("missing.dbf")).os_code, 2);
+  EXPECT_EQ(OpenForRead(dir.PathOf("no/such/dir.htm")).os_code, 2);
+  EXPECT_EQ(OpenForRead(dir.path()).os_code, 5);
+  EXPECT_EQ(CreateExclusive(dir.path()).os_code, 5);
+}
+
+}  // namespace
+}  // namespace citewalk::platform

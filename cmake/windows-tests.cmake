@@ -12,7 +12,7 @@ add_dependencies(citewalk_tests citewalk_hold_file)
 
 add_test(NAME wine.unit COMMAND citewalk_tests)
 set_tests_properties(wine.unit PROPERTIES
-  ENVIRONMENT "CITEWALK_BINARY=$<TARGET_FILE:citewalk>"
+  ENVIRONMENT "CITEWALK_BINARY=${CITEWALK_HOST_DRIVE}$<TARGET_FILE:citewalk>"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 set(citewalk_wine_script ${PROJECT_SOURCE_DIR}/tests/windows/wine_e2e.py)

@@ -1,7 +1,6 @@
 #include "passes/page_conversion.h"
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,7 +106,7 @@ TEST_F(PageConversionTest, HandlesThePagesFromOneToTheCount) {
   };
   for (const Case& c : cases) {
     ScratchDir scratch;
-    ASSERT_EQ(::chdir(scratch.path().c_str()), 0);
+    std::filesystem::current_path(scratch.path());
     run_.vars().n2 = Val(c.answer);
     EXPECT_TRUE(ConvertPages(run_)) << c.answer;
     for (const std::string& name : c.written) {
@@ -116,13 +115,13 @@ TEST_F(PageConversionTest, HandlesThePagesFromOneToTheCount) {
     for (const std::string& name : c.not_written) {
       EXPECT_FALSE(scratch.Exists(name)) << c.answer << ": " << name;
     }
-    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+    std::filesystem::current_path(dir_.path());
   }
 }
 
 TEST_F(PageConversionTest, MissingOrUnreadablePagesGiveEmptyTextPages) {
   dir_.Write("p2.htm", "second\n");
-  ASSERT_EQ(::mkdir("p3.htm", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("p3.htm"));
   dir_.Write("p4.htm", "fourth");
   run_.vars().n2 = Number::Whole(5);
   EXPECT_TRUE(ConvertPages(run_));

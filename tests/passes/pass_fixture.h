@@ -6,9 +6,8 @@
 #define CITEWALK_TESTS_PASSES_PASS_FIXTURE_H_
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,10 @@ namespace citewalk::testing {
 class PassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
-    saved_cwd_ = cwd;
-    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+    saved_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
   }
-  void TearDown() override { ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0); }
+  void TearDown() override { std::filesystem::current_path(saved_cwd_); }
 
   // Records run.statement() at every cancel check, which Step() makes once
   // per statement.
@@ -54,7 +51,7 @@ class PassTest : public ::testing::Test {
   std::vector<int> statements_;
 
  private:
-  std::string saved_cwd_;
+  std::filesystem::path saved_cwd_;
 };
 
 }  // namespace citewalk::testing

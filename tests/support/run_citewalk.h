@@ -2,11 +2,14 @@
 //
 // ScratchDir makes a fresh directory under the system's temporary directory
 // and removes it with everything in it when it goes away. RunCitewalk starts
-// the binary there (the path from the environment variable CITEWALK_BINARY,
-// else the one the tests were built with) with the given bytes on standard
+// the binary there (CitewalkBinaryPath()) with the given bytes on standard
 // input, so the console runs in pipe mode, and collects standard output,
 // standard error and the exit status. A run that takes longer than a
 // generous limit is killed and reported as exit status -1.
+//
+// ScratchDir and the table reading are portable; the process runner has a
+// POSIX side (fork and exec, run_citewalk_posix.cc) and a Windows side
+// (CreateProcess with pipes, run_citewalk_win.cc).
 //
 // ReadCitingTable parses the bytes of citing.dbf into its rows so that tests
 // can check what the analysis stored without a table layer of their own.
@@ -51,6 +54,10 @@ struct RunResult {
 };
 
 RunResult RunCitewalk(const ScratchDir& dir, const RunOptions& options);
+
+// The citewalk binary: the environment variable CITEWALK_BINARY, else the
+// one the tests were built with.
+std::string CitewalkBinaryPath();
 
 struct CitingRow {
   std::string patnr;   // 15 bytes

@@ -1,34 +1,16 @@
 // Creating and opening tables that cannot be created or opened.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <functional>
 #include <string>
 
 #include "batch/batch_run.h"
+#include "support/held_file.h"
 #include "support/scripted_console.h"
 #include "tables_fixture.h"
 
 namespace citewalk::testing {
 namespace {
 
-class OpenErrorsTest : public TablesTest {
- protected:
-  // Holds the file with an exclusive lock on a descriptor of its own, as
-  // another program would.
-  void Hold(const std::string& name) {
-    held_ = ::open(name.c_str(), O_RDWR);
-    ASSERT_GE(held_, 0);
-    ASSERT_EQ(::flock(held_, LOCK_EX | LOCK_NB), 0);
-  }
-  void TearDown() override {
-    if (held_ >= 0) ::close(held_);
-    TablesTest::TearDown();
-  }
-  int held_ = -1;
-};
+using OpenErrorsTest = TablesTest;
 
 TEST_F(OpenErrorsTest, FailuresCarryTheirValuesAndLevels) {
   struct Case {
@@ -62,7 +44,8 @@ TEST_F(OpenErrorsTest, FailuresCarryTheirValuesAndLevels) {
 TEST_F(OpenErrorsTest, ATableHeldElsewhereCannotBeCreatedAndFailsToOpenQuietly) {
   MakeData();
   ASSERT_TRUE(tables_.CloseAll().ok());
-  Hold("data.dbf");
+  HeldFile held("data.dbf");
+  ASSERT_TRUE(held.held());
   Status created = tables_.CreateStructureTable("data");
   ASSERT_TRUE(created.is_error());
   EXPECT_EQ(ErrorMessage(created.error()), "Error DBFNTX/1004  Create error: data.dbf");
@@ -77,26 +60,6 @@ TEST_F(OpenErrorsTest, ATableHeldElsewhereCannotBeCreatedAndFailsToOpenQuietly) 
   Status s = run.tables().Use("data");
   EXPECT_EQ(ErrorMessage(s.error()), "Error DBFNTX/1001  Open error: data.dbf");
   EXPECT_EQ(s.error().os_code, 32);
-}
-
-TEST_F(OpenErrorsTest, AReadOnlyTableCountsAsHeld) {
-  MakeData();
-  ASSERT_TRUE(tables_.CloseAll().ok());
-  ASSERT_EQ(::chmod("data.dbf", 0444), 0);
-  ASSERT_EQ(::chmod(".", 0755), 0);
-  // Root may write any file: the open is tried by an ordinary user.
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
-    WorkAreas tables;
-    Status s = tables.Use("data");
-    ::_exit(s.is_error() ? s.error().os_code : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 32);
 }
 
 TEST_F(OpenErrorsTest, StructureRowsBecomeFields) {

@@ -5,10 +5,9 @@
 #define CITEWALK_TESTS_TABLES_TABLES_FIXTURE_H_
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,12 @@ namespace citewalk::testing {
 class TablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
-    saved_cwd_ = cwd;
-    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+    saved_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
   }
   void TearDown() override {
     (void)tables_.CloseAll();
-    ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
+    std::filesystem::current_path(saved_cwd_);
   }
 
   std::string Bytes(const std::string& name) const { return dir_.Read(name).value_or("<missing>"); }
@@ -74,7 +71,7 @@ class TablesTest : public ::testing::Test {
   WorkAreas tables_;
 
  private:
-  std::string saved_cwd_;
+  std::filesystem::path saved_cwd_;
 };
 
 // The levels of an error, "NAME(line)" innermost first, joined by blanks.

@@ -2,8 +2,7 @@
 // run, and what lands on standard output, in list0.txt and list2.txt.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -175,7 +174,7 @@ class ListCreateErrorTest : public ::testing::Test {
   void SetUp() override {
     dir_.Write("p1.htm", SinglePage("4567890"));
     dir_.Write("list.txt", "5123456\r\n");
-    ASSERT_EQ(::mkdir(dir_.PathOf("list0.txt").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir_.PathOf("list0.txt")));
   }
   ScratchDir dir_;
 };

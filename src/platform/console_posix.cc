@@ -13,8 +13,15 @@
 // standard error.
 //
 // Keys read ahead (by PollCancel() or by a read that brought several) wait in
-// a queue, in order. PollCancel() takes a queued cancel key at once and reads
-// standard input, without waiting, at most every 20 ms.
+// a queue, in order. PollCancel() takes a queued cancel key or a signal at
+// once; it reads the clock only every few dozen calls and standard input,
+// without waiting, at most every 20 ms.
+//
+// When standard output is not a terminal, Write() collects the bytes and
+// writes them in large pieces: before a key is read, before anything goes to
+// standard error (so the two streams keep their order), at the 20 ms polls,
+// when the buffer is full, and at Restore(). A terminal gets every Write() at
+// once.
 #include <errno.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -41,6 +48,8 @@ constexpr int kInput = 0;
 constexpr int kOutput = 1;
 constexpr int kError = 2;
 constexpr std::chrono::milliseconds kPollInterval{20};
+constexpr int kCallsPerClockRead = 64;
+constexpr size_t kOutputBuffer = 64 * 1024;
 constexpr std::chrono::milliseconds kEscapeWait{50};
 constexpr size_t kReadChunk = 4096;
 constexpr size_t kMaxQueuedKeys = 65536;  // read-ahead stops here until keys are taken
@@ -104,7 +113,10 @@ class PosixConsole : public Console {
   bool output_is_terminal() const override { return output_terminal_; }
 
   void Write(std::string_view bytes) override;
-  void WriteError(std::string_view bytes) override { WriteAll(kError, bytes); }
+  void WriteError(std::string_view bytes) override {
+    FlushOutput();
+    WriteAll(kError, bytes);
+  }
   void EchoBackspace() override;
 
   Key ReadKey() override;
@@ -125,6 +137,7 @@ class PosixConsole : public Console {
   void EndInput();
   void FlushLoneEscape(Clock::time_point now);
   void ScreenSize(int* columns, int* rows);
+  void FlushOutput();
 
   const bool terminal_;
   const bool output_terminal_;
@@ -136,6 +149,8 @@ class PosixConsole : public Console {
   int queued_cancels_ = 0;
   bool input_ended_ = false;
   Clock::time_point last_poll_{};
+  int calls_since_clock_ = kCallsPerClockRead - 1;  // the first call looks at once
+  std::string pending_output_;  // collected for a standard output that is no terminal
   Clock::time_point last_byte_{};
   bool alert_up_ = false;
   // Where the cursor stands on the output line, as far as Write() has moved
@@ -160,9 +175,23 @@ void PosixConsole::Start(const struct termios* saved) {
   if (tcsetattr(kInput, TCSANOW, &raw) == 0) raw_ = true;
 }
 
+void PosixConsole::FlushOutput() {
+  if (pending_output_.empty()) return;
+  WriteAll(kOutput, pending_output_);
+  pending_output_.clear();
+}
+
 void PosixConsole::Write(std::string_view bytes) {
+  if (!output_terminal_) {
+    if (pending_output_.size() + bytes.size() > kOutputBuffer) FlushOutput();
+    if (bytes.size() >= kOutputBuffer) {
+      WriteAll(kOutput, bytes);
+    } else {
+      pending_output_.append(bytes);
+    }
+    return;
+  }
   WriteAll(kOutput, bytes);
-  if (!output_terminal_) return;
   for (char c : bytes) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte == '\r') {
@@ -282,6 +311,7 @@ void PosixConsole::WaitForInput(int timeout_ms) {
 }
 
 Key PosixConsole::ReadKey() {
+  FlushOutput();
   for (;;) {
     if (signals::EndRequested()) return Key{KeyKind::kTerminate};
     if (signals::TakeBreak()) return Key{KeyKind::kCtrlBreak};
@@ -306,9 +336,12 @@ bool PosixConsole::PollCancel() {
   if (signals::EndRequested()) return true;
   if (signals::TakeBreak()) return true;
   if (TakeQueuedCancel()) return true;
+  if (++calls_since_clock_ < kCallsPerClockRead) return false;
+  calls_since_clock_ = 0;
   Clock::time_point now = Clock::now();
   if (now - last_poll_ < kPollInterval) return false;
   last_poll_ = now;
+  FlushOutput();
   if (!input_ended_ && queue_.size() < kMaxQueuedKeys) {
     struct pollfd watch {
       kInput, POLLIN, 0
@@ -370,6 +403,7 @@ void PosixConsole::EraseAlert() {
 void PosixConsole::Restore() {
   if (restored_) return;
   restored_ = true;
+  FlushOutput();
   EraseAlert();
   if (raw_) {
     tcsetattr(kInput, TCSADRAIN, &saved_);

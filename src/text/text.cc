@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace citewalk {
@@ -87,6 +88,18 @@ std::string Digits(uint64_t magnitude) {
     magnitude /= 10;
   } while (magnitude != 0);
   return std::string(p, end);
+}
+
+// The last `first` among the `span` bytes at `begin`, or nullptr.
+const char* LastByte(const char* begin, char first, size_t span) {
+#if defined(__GLIBC__)
+  return static_cast<const char*>(memrchr(begin, first, span));
+#else
+  for (const char* p = begin + span; p != begin;) {
+    if (*--p == first) return p;
+  }
+  return nullptr;
+#endif
 }
 
 }  // namespace
@@ -178,8 +191,22 @@ int64_t At(std::string_view needle, std::string_view haystack) {
 
 int64_t Rat(std::string_view needle, std::string_view haystack) {
   if (needle.empty() || needle.size() > haystack.size()) return 0;
-  size_t pos = haystack.rfind(needle);
-  return pos == std::string_view::npos ? 0 : static_cast<int64_t>(pos) + 1;
+  // Candidates are found from the end by the needle's first byte, so a long
+  // haystack costs a byte scan, not a comparison at every position.
+  const char* begin = haystack.data();
+  const char first = needle[0];
+  const size_t rest = needle.size() - 1;
+  size_t span = haystack.size() - rest;  // positions a match can start at
+  while (span > 0) {
+    const char* hit = LastByte(begin, first, span);
+    if (hit == nullptr) return 0;
+    size_t pos = static_cast<size_t>(hit - begin);
+    if (std::memcmp(begin + pos + 1, needle.data() + 1, rest) == 0) {
+      return static_cast<int64_t>(pos) + 1;
+    }
+    span = pos;
+  }
+  return 0;
 }
 
 namespace {

@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr char kEndOfFile = 0x1A;
+constexpr size_t kFileBuffer = 64 * 1024;
 
 bool HasExtension(std::string_view name) {
   size_t dot = name.rfind('.');
@@ -92,16 +93,28 @@ Status OutputChannel::SetAlternateFile(const Text& name) {
 
 void OutputChannel::WriteToFile(std::string_view bytes) {
   if (!alternate_on_ || file_ == platform::kNoFile) return;
-  int os_code = 0;
-  (void)platform::Write(file_, bytes.data(), bytes.size(), &os_code);
+  if (pending_.size() + bytes.size() > kFileBuffer) FlushFile();
+  pending_.append(bytes);
+}
+
+void OutputChannel::FlushFile() {
+  std::string_view left = pending_;
+  while (!left.empty()) {
+    int os_code = 0;
+    int64_t written = platform::Write(file_, left.data(), left.size(), &os_code);
+    if (written <= 0) break;  // not reported; the lines are dropped
+    left.remove_prefix(static_cast<size_t>(written));
+  }
+  pending_.clear();
 }
 
 void OutputChannel::CloseFile() {
   if (file_ == platform::kNoFile) return;
-  int os_code = 0;
-  (void)platform::Write(file_, &kEndOfFile, 1, &os_code);
+  pending_ += kEndOfFile;
+  FlushFile();
   platform::Close(file_);
   file_ = platform::kNoFile;
+  std::string().swap(pending_);
 }
 
 }  // namespace citewalk

@@ -1,16 +1,19 @@
 // Console output (QOUT) with the alternate output file (SET 18 / SET 19).
 //
 // QOut writes CR LF and then the text to the console and, while the
-// alternate flag is on and a file is open, to the alternate file: one write
-// call per line on each. The console copy is exact, except that on a
-// terminal a byte of the text below 0x20 or 0x7F is shown as "?" so that
-// page content cannot drive the terminal; the file always gets the exact
-// bytes. Closing the alternate file (SET 19 with another name or the empty
-// text, or destroying the channel) writes 0x1A first. Failed writes are not
+// alternate flag is on and a file is open, to the alternate file. The
+// console copy is exact, except that on a terminal a byte of the text below
+// 0x20 or 0x7F is shown as "?" so that page content cannot drive the
+// terminal; the file always gets the exact bytes. The file is held
+// exclusively while open, so its lines are collected and written in large
+// pieces; all of them are in the file once it is closed. Closing the
+// alternate file (SET 19 with another name or the empty text, or destroying
+// the channel) writes 0x1A after the last line. Failed writes are not
 // reported.
 #ifndef CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 #define CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 
+#include <string>
 #include <string_view>
 
 #include "batch/runtime_error.h"
@@ -40,10 +43,12 @@ class OutputChannel {
 
  private:
   void WriteToFile(std::string_view bytes);
+  void FlushFile();
   void CloseFile();
   platform::Console& console_;
   bool alternate_on_ = false;
   platform::NativeFile file_ = platform::kNoFile;
+  std::string pending_;  // bytes for the file not yet written
 };
 
 }  // namespace citewalk

@@ -152,6 +152,8 @@ TEST(SearchTest, FindsFirstAndLastOccurrence) {
       {"\0"s, "a\0b\0"s, 2, 4},
       {"</B>:", "<B>Results</B>: 35 patents", 11, 11},
       {"Results of Search", "results of search", 0, 0},
+      {"ab", "abxa", 1, 1},
+      {"</A>", "<A>7</A></A<    ", 5, 5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(At(c.needle, c.haystack), c.at) << c.needle << " in " << c.haystack;

@@ -93,6 +93,26 @@ TEST_F(OutputChannelTest, EachLineIsOneConsoleWriteAndGoesToTheFile) {
   EXPECT_EQ(dir_.Read("list0.txt"), "\r\nfirst\r\n\r\n\x1A");
 }
 
+TEST_F(OutputChannelTest, ManyLinesReachTheFileInOrderWhenItCloses) {
+  RecordingConsole console(false);
+  std::string expected;
+  {
+    OutputChannel channel(console);
+    channel.SetAlternate("on");
+    ASSERT_TRUE(channel.SetAlternateFile(Path("list0.txt")).ok());
+    for (int i = 0; i < 5000; ++i) {
+      std::string line = std::to_string(i) + std::string(static_cast<size_t>(i % 97), 'u');
+      if (i == 2500) channel.SetAlternate("off");
+      if (i == 3000) channel.SetAlternate("on");
+      channel.QOut(line);
+      if (i < 2500 || i >= 3000) expected += "\r\n" + line;
+    }
+    ASSERT_TRUE(channel.SetAlternateFile("").ok());
+  }
+  EXPECT_EQ(dir_.Read("list0.txt"), expected + "\x1A");
+  EXPECT_EQ(console.writes.size(), 5000u);
+}
+
 TEST_F(OutputChannelTest, AlternateFlagFollowsTheText) {
   struct Case {
     const char* text;

@@ -48,16 +48,22 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := text_fuzz page_conversion_fuzz sdf_load_fuzz page_analysis_fuzz url_writer_fuzz
 
 # Runs every fuzz harness for FUZZ_SECONDS seconds, starting from fuzz/corpus.
+# Fails when any harness finds a crash, a hang, a leak or a sanitizer report;
+# the input that did it is kept in build/fuzz/artifacts.
 fuzz:
 	@sh tools/install-deps.sh clang libclang-rt-14-dev
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	@set -e; for t in $(FUZZ_TARGETS); do \
-	  mkdir -p build/fuzz/work/$$t; \
+	@failed=""; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/work/$$t build/fuzz/artifacts; \
 	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
-	  build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
-	    -print_final_stats=1 build/fuzz/work/$$t fuzz/corpus/$$t 2>&1 | tail -n 12; \
-	done
+	  status=0; build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
+	    -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$$t- \
+	    build/fuzz/work/$$t fuzz/corpus/$$t >build/fuzz/$$t.log 2>&1 || status=$$?; \
+	  if [ $$status -eq 0 ]; then tail -n 12 build/fuzz/$$t.log; \
+	  else tail -n 80 build/fuzz/$$t.log; echo "$$t FAILED (exit status $$status)"; failed="$$failed $$t"; fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz harnesses that failed:$$failed"; exit 1; fi
 
 # The Windows console build: cross-compiled with mingw-w64 for 64-bit and
 # 32-bit Windows, statically linked. Its tests run under 64-bit Wine in a

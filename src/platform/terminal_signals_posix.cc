@@ -25,8 +25,8 @@ bool exit_hook_registered = false;
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
 constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kAllSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGQUIT,
-                               SIGSEGV, SIGBUS,  SIGFPE, SIGILL,   SIGABRT};
+constexpr int kAllSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGXFSZ,
+                               SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,   SIGILL,  SIGABRT};
 constexpr int kSignalCount = sizeof(kAllSignals) / sizeof(kAllSignals[0]);
 struct sigaction earlier[kSignalCount];
 
@@ -116,6 +116,9 @@ void Install() {
   for (int signal_number : kEndSignals) Handle(signal_number, OnEnd, SA_RESTART);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   Handle(SIGPIPE, SIG_IGN, 0);
+  // A file-size limit reached is a failed write (a write error on a table),
+  // not the end of the process with its tables half written.
+  Handle(SIGXFSZ, SIG_IGN, 0);
   for (int signal_number : kFatalSignals) HandleFatal(signal_number);
   if (!exit_hook_registered) {
     exit_hook_registered = true;

@@ -435,10 +435,24 @@ Status DbfTable::Close() {
   Status first = LeaveCurrent();
   Status s = FlushAppends();
   if (first.ok()) first = s;
+  if (!s.ok()) {
+    // Records that could not be written (a full disk) are given up, so that
+    // the header, the records on disk and the end-of-file byte still agree.
+    appends_.clear();
+    record_count_ = disk_records_;
+    appended_since_header_ = true;
+  }
   s = WriteDeleteMarks();
   if (first.ok()) first = s;
   if (appended_since_header_) {
     s = WriteHeader();
+    if (!s.ok() && record_count_ > 0) {
+      // No room for the end-of-file byte past the last record: it takes the
+      // place of that record instead.
+      --record_count_;
+      disk_records_ = record_count_;
+      s = WriteHeader();
+    }
     if (first.ok()) first = s;
   }
   int code = 0;

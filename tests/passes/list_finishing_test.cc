@@ -85,6 +85,7 @@ TEST_F(ListFinishingTest, CancelStopsAtOnce) {
   CancelAt(184);
   EXPECT_FALSE(FinishUrlList(run_));
   EXPECT_TRUE(run_.ended());
+  CloseLeftOpenFiles();
   EXPECT_EQ(Contents("list2.txt"), std::string(8, 'u'));
   EXPECT_NE(console_.err().find("CITEWALK (184)"), std::string::npos) << console_.err();
 }

@@ -163,6 +163,7 @@ TEST_F(PageConversionTest, CancelStopsAtOnceAndKeepsWhatWasWritten) {
   CancelAt(30, 2);  // the second full chunk
   EXPECT_FALSE(ConvertPages(run_));
   EXPECT_TRUE(run_.ended());
+  CloseLeftOpenFiles();
   EXPECT_EQ(Contents("p1.txt"), Bytes(512, 'x'));
   EXPECT_EQ(Contents("p2.txt"), "<missing>");
   EXPECT_NE(console_.err().find("CITEWALK (30)"), std::string::npos) << console_.err();

@@ -40,6 +40,13 @@ class PassTest : public ::testing::Test {
     });
   }
 
+  // Closes the files a cancelled run leaves open, as the end of the process
+  // does; until then Windows lets nobody else read them.
+  void CloseLeftOpenFiles() {
+    run_.files().FClose(run_.vars().infile);
+    run_.files().FClose(run_.vars().outfile);
+  }
+
   // The file's bytes; "<missing>" when there is no such file.
   std::string Contents(const std::string& name) const {
     return dir_.Read(name).value_or("<missing>");

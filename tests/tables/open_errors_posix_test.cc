@@ -1,14 +1,27 @@
-// A table that cannot be opened because of the POSIX file modes.
+// Tables that cannot be created or opened, where the failure is POSIX's own:
+// file modes, and the code of a missing directory (2 here; Windows says 3).
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "batch/runtime_error.h"
 #include "tables_fixture.h"
 
 namespace citewalk::testing {
 namespace {
 
 using OpenErrorsPosixTest = TablesTest;
+
+TEST_F(OpenErrorsPosixTest, CreationInAMissingDirectory) {
+  Status s = tables_.CreateStructureTable("no/temp");
+  ASSERT_TRUE(s.is_error());
+  EXPECT_EQ(ErrorReport(s.error(), 46),
+            "\r\nError DBFNTX/1004  Create error: no/temp.dbf (DOS Error 2)\r\n"
+            "Called from __DBCREATE(0)  \r\nCalled from CITEWALK(46)  ");
+  EXPECT_TRUE(s.error().can_retry);
+  EXPECT_TRUE(s.error().can_default);
+  EXPECT_FALSE(tables_.Used());
+}
 
 TEST_F(OpenErrorsPosixTest, AReadOnlyTableCountsAsHeld) {
   MakeData();

@@ -1,4 +1,5 @@
 // Creating and opening tables that cannot be created or opened.
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -25,10 +26,6 @@ TEST_F(OpenErrorsTest, FailuresCarryTheirValuesAndLevels) {
        [](WorkAreas& t) { return t.CreateFromStructure("data", "temp"); },
        "\r\nError DBFNTX/1001  Open error: temp.dbf (DOS Error 2)\r\n"
        "Called from DBUSEAREA(0)  \r\nCalled from __DBCREATE(0)  \r\nCalled from CITEWALK(46)  "},
-      {"creation in a missing directory",
-       [](WorkAreas& t) { return t.CreateStructureTable("no/temp"); },
-       "\r\nError DBFNTX/1004  Create error: no/temp.dbf (DOS Error 2)\r\n"
-       "Called from __DBCREATE(0)  \r\nCalled from CITEWALK(46)  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,7 +47,9 @@ TEST_F(OpenErrorsTest, ATableHeldElsewhereCannotBeCreatedAndFailsToOpenQuietly) 
   ASSERT_TRUE(created.is_error());
   EXPECT_EQ(ErrorMessage(created.error()), "Error DBFNTX/1004  Create error: data.dbf");
   EXPECT_EQ(created.error().os_code, 32);
-  EXPECT_EQ(Bytes("data.dbf").size(), 67u);  // not cut by the refused creation
+  // Not cut by the refused creation (the size, since a held file cannot be
+  // read everywhere).
+  EXPECT_EQ(std::filesystem::file_size("data.dbf"), 67u);
 
   ScriptedConsole console;
   BatchRun run(console, "http://search.test");

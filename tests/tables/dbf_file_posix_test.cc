@@ -1,0 +1,49 @@
+// Table files as another program reads them while the table is still open.
+// On POSIX a reader may look in at any time; on Windows the open table is
+// held and nobody else can read it until it is closed.
+#include <string>
+
+#include "tables_fixture.h"
+
+namespace citewalk::testing {
+namespace {
+
+using DbfFilePosixTest = TablesTest;
+
+TEST_F(DbfFilePosixTest, AppendedRowsReachTheFileBeforeTheHeader) {
+  MakeCiting();
+  ASSERT_TRUE(tables_.CloseAll().ok());
+  // A header with an old date shows when the header is written again.
+  std::string old = Bytes("citing.dbf");
+  old.replace(1, 3, std::string("\x50\x01\x02", 3));
+  Write("citing.dbf", old);
+  ASSERT_TRUE(tables_.Use("citing").ok());
+
+  const int rows = 3;
+  for (int i = 1; i <= rows; ++i) {
+    ASSERT_TRUE(tables_.Append().ok());
+    ASSERT_TRUE(tables_.Replace("PATNR", "5123456").ok());
+  }
+  // Leaving the last row writes it; the header keeps its count and date
+  // until the table is closed.
+  ASSERT_TRUE(tables_.GoTop().ok());
+  std::string before_close = Bytes("citing.dbf");
+  EXPECT_EQ(Le(before_close, 4, 4), 0u);
+  EXPECT_EQ(before_close.substr(1, 3), std::string("\x50\x01\x02", 3));
+  EXPECT_EQ(before_close.size(), 130u + 34 * rows);
+}
+
+TEST_F(DbfFilePosixTest, PackWritesTheEmptiedFileAtOnce) {
+  MakeData();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(tables_.Append().ok());
+  ASSERT_TRUE(tables_.DeleteAll().ok());
+  ASSERT_TRUE(tables_.Pack().ok());
+  std::string packed = Bytes("data.dbf");
+  EXPECT_EQ(packed.size(), 67u);
+  EXPECT_EQ(Le(packed, 4, 4), 0u);
+  ASSERT_TRUE(tables_.CloseAll().ok());
+  EXPECT_EQ(Bytes("data.dbf"), packed);
+}
+
+}  // namespace
+}  // namespace citewalk::testing

@@ -1,5 +1,6 @@
-// The console as a user meets it: the citewalk binary on a pseudo-terminal
-// and on a pipe, and the alert box on a terminal and on a pipe.
+// The console as a user meets it: the citewalk binary on a pseudo-terminal,
+// and the alert box on a terminal and on a pipe. The binary on a pipe is
+// in pipe_prompt_test.cc.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -222,48 +223,6 @@ TEST(TerminalAlertTest, ACrashLeavesTheTerminalAsFound) {
   std::string leave = platform::terminal_signals::kLeaveAlertScreen;
   EXPECT_NE(session.output().find(leave), std::string::npos);
   EXPECT_TRUE(SameModes(before, session.Modes()));
-}
-
-// Pipe mode: the binary with its standard input a file.
-TEST(PipePromptTest, AnswerAndCancelKeysFromStandardInput) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string report;  // the cancel report, empty: the run goes on
-  } cases[] = {
-      {"Alt+C at the prompt",
-       "12\x1b"
-       "c",
-       kCancelAtPrompt},
-      {"Alt+C as ESC C",
-       "\x1b"
-       "C",
-       kCancelAtPrompt},
-      {"Ctrl+Break", "3\x03", kCancelAtPrompt},
-      {"CR ends the answer, the cancel comes after it",
-       "0\r\x1b"
-       "c",
-       "\r\nCancelled at: CITEWALK (5) in citewalk\r\n"},
-      {"CR LF is one Enter", "0\r\n\x03", "\r\nCancelled at: CITEWALK (5) in citewalk\r\n"},
-      {"Esc and a byte, then LF", "\x1bx\n\x03", "\r\nCancelled at: CITEWALK (5) in citewalk\r\n"},
-      {"end of input ends the answer", "0", ""},
-      {"Esc at the end of input", "0\x1b", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    RunResult run = RunCitewalk(dir, RunOptions{c.input});
-    EXPECT_NE(run.exit_status, -1);
-    EXPECT_EQ(run.out.substr(0, kPrompt.size()), kPrompt);  // no echo of the answer
-    if (c.report.empty()) {
-      EXPECT_EQ(run.err.find("Cancelled"), std::string::npos) << run.err;
-    } else {
-      EXPECT_EQ(run.exit_status, 0);
-      EXPECT_EQ(run.out, kPrompt);
-      EXPECT_EQ(run.err, c.report);
-      EXPECT_EQ(FilesIn(dir), 0u);
-    }
-  }
 }
 
 // Pipe mode in a child whose standard input is `input` and whose standard

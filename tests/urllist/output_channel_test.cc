@@ -3,46 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run_citewalk.h"
 
 namespace citewalk {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh directory under the temporary directory, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::random_device seed;
-    path_ = fs::temp_directory_path() / ("citewalk-channel-" + std::to_string(seed()));
-    fs::create_directory(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
-  bool Exists(const std::string& name) const { return fs::exists(path_ / name); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::optional<std::string> Read(const std::string& name) const {
-    if (!fs::is_regular_file(path_ / name)) return std::nullopt;
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-
- private:
-  fs::path path_;
-};
+using testing::ScratchDir;
 
 // A console that records what is written to standard output.
 class RecordingConsole : public platform::Console {
@@ -144,12 +113,13 @@ TEST_F(OutputChannelTest, NameWithoutExtensionGetsTxtAndOldContentGoes) {
   OutputChannel channel(console);
   channel.SetAlternate("on");
   ASSERT_TRUE(channel.SetAlternateFile(Path("urls")).ok());
-  EXPECT_EQ(dir_.Read("urls.txt"), "");
+  // An open file is held and cannot be read everywhere: its size tells.
+  EXPECT_EQ(std::filesystem::file_size(dir_.PathOf("urls.txt")), 0u);
   channel.QOut("a");
   ASSERT_TRUE(channel.SetAlternateFile(Path("second.lst")).ok());
   EXPECT_EQ(dir_.Read("urls.txt"), "\r\na\x1A");
   EXPECT_FALSE(dir_.Exists("urls"));
-  EXPECT_EQ(dir_.Read("second.lst"), "");
+  EXPECT_EQ(std::filesystem::file_size(dir_.PathOf("second.lst")), 0u);
 }
 
 TEST_F(OutputChannelTest, FileIsHeldExclusivelyWhileOpen) {

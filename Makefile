@@ -49,7 +49,8 @@ FUZZ_TARGETS := text_fuzz page_conversion_fuzz sdf_load_fuzz page_analysis_fuzz 
 
 # Runs every fuzz harness for FUZZ_SECONDS seconds, starting from fuzz/corpus.
 # Fails when any harness finds a crash, a hang, a leak or a sanitizer report;
-# the input that did it is kept in build/fuzz/artifacts.
+# the input that did it is kept in build/fuzz/artifacts. Paths are absolute:
+# the harnesses work in a scratch directory of their own.
 fuzz:
 	@sh tools/install-deps.sh clang libclang-rt-14-dev
 	cmake --preset fuzz >/dev/null
@@ -58,8 +59,8 @@ fuzz:
 	  mkdir -p build/fuzz/work/$$t build/fuzz/artifacts; \
 	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
 	  status=0; build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
-	    -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$$t- \
-	    build/fuzz/work/$$t fuzz/corpus/$$t >build/fuzz/$$t.log 2>&1 || status=$$?; \
+	    -print_final_stats=1 -artifact_prefix=$(CURDIR)/build/fuzz/artifacts/$$t- \
+	    $(CURDIR)/build/fuzz/work/$$t $(CURDIR)/fuzz/corpus/$$t >build/fuzz/$$t.log 2>&1 || status=$$?; \
 	  if [ $$status -eq 0 ]; then tail -n 12 build/fuzz/$$t.log; \
 	  else tail -n 80 build/fuzz/$$t.log; echo "$$t FAILED (exit status $$status)"; failed="$$failed $$t"; fi; \
 	done; \

@@ -1,0 +1,226 @@
+"""Real citewalk runs under faults: scratch directories (also on a small
+tmpfs), other programs that hold files, a run whose standard streams the
+test drives while it runs, and checks of every table left on disk."""
+import os
+import resource
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import dbfread
+
+BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+SERVER = "http://search.test"
+QUERY = ("/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF&u=%2Fnetahtml%2FPTO%2Fsearch-adv.htm"
+         "&r=1&p=1&f=G&l=50&d=PTXT&S1=")
+
+
+def sanitized():
+    with open(BINARY, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+def ref_url(number):
+    return SERVER + QUERY + number + ".UREF.&OS=ref/" + number + "&RS=REF/" + number
+
+
+def pn_url(number):
+    return SERVER + QUERY + number + ".PN.&OS=pn/" + number + "&RS=PN/" + number
+
+
+class Scratch:
+    """A fresh working directory, removed afterwards. With `tmpfs_bytes` it
+    is a tmpfs of that size (root only; `mounted` tells whether it worked)."""
+
+    def __init__(self, tmpfs_bytes=None):
+        self.path = tempfile.mkdtemp(prefix="citewalk-rel-")
+        self.mounted = False
+        if tmpfs_bytes is not None and os.geteuid() == 0:
+            done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % tmpfs_bytes,
+                                   "tmpfs", self.path], capture_output=True)
+            self.mounted = done.returncode == 0
+        os.chmod(self.path, 0o755)
+
+    def close(self):
+        os.chmod(self.path, 0o755)
+        if self.mounted:
+            subprocess.run(["umount", self.path], capture_output=True)
+        shutil.rmtree(self.path, ignore_errors=True)
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def write(self, name, *pieces):
+        with open(self.file(name), "wb") as f:
+            for piece in pieces:
+                f.write(piece)
+
+    def read(self, name):
+        with open(self.file(name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.exists(self.file(name))
+
+    def give_to_nobody(self):
+        """The directory and everything in it belong to the unprivileged user."""
+        for name in [""] + os.listdir(self.path):
+            os.chown(self.file(name), 65534, 65534)
+
+
+class Holder:
+    """Another program that holds a file with an exclusive lock until released."""
+
+    SCRIPT = ("import fcntl,sys\n"
+              "f=open(sys.argv[1],'ab')\n"
+              "fcntl.flock(f,fcntl.LOCK_EX|fcntl.LOCK_NB)\n"
+              "print('held',flush=True)\n"
+              "sys.stdin.read()\n")
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([sys.executable, "-c", self.SCRIPT, path],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        if self.process.stdout.readline() != b"held\n":
+            raise RuntimeError("cannot hold " + path)
+
+    def release(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            self.process.wait(10)
+            self.process.stdout.close()
+
+
+class Run:
+    """citewalk started in `scratch`; standard input stays open for the test
+    to type into, standard output and error are collected as they come."""
+
+    def __init__(self, scratch, keys=b"", as_nobody=False, file_size_limit=None,
+                 stdout=subprocess.PIPE, env=None):
+        def limits():
+            if file_size_limit is not None:
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+        command = (NOBODY if as_nobody else []) + [BINARY]
+        self.process = subprocess.Popen(
+            command, cwd=scratch.path, stdin=subprocess.PIPE, stdout=stdout,
+            stderr=subprocess.PIPE,
+            env=dict(os.environ, CITEWALK_SEARCH_SERVER=SERVER, **(env or {})),
+            preexec_fn=limits if file_size_limit is not None else None)
+        self.out = bytearray()
+        self.err = bytearray()
+        self.lock = threading.Lock()
+        self.readers = [threading.Thread(target=self._collect, args=(self.process.stderr, self.err),
+                                         daemon=True)]
+        if stdout == subprocess.PIPE:
+            self.readers.append(threading.Thread(target=self._collect,
+                                                 args=(self.process.stdout, self.out),
+                                                 daemon=True))
+        for reader in self.readers:
+            reader.start()
+        self.send(keys)
+
+    def _collect(self, stream, into):
+        while True:
+            piece = stream.read1(65536)
+            if not piece:
+                return
+            with self.lock:
+                into.extend(piece)
+
+    def send(self, keys):
+        if keys:
+            self.process.stdin.write(keys)
+            self.process.stdin.flush()
+
+    def wait_for_error_text(self, text, timeout=20):
+        """True once `text` has appeared on standard error (a line break in
+        `text` stands for the CR LF that the run writes)."""
+        text = text.replace("\n", "\r\n")
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self.lock:
+                if text.encode() in self.err:
+                    return True
+            if self.process.poll() is not None:
+                time.sleep(0.05)
+                with self.lock:
+                    return text.encode() in self.err
+            time.sleep(0.01)
+        return False
+
+    def finish(self, timeout=120):
+        """Closes standard input (the end of input takes "Quit") and waits."""
+        try:
+            self.process.stdin.close()
+        except BrokenPipeError:
+            pass
+        try:
+            self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        for reader in self.readers:
+            reader.join(10)
+        for stream in (self.process.stdout, self.process.stderr):
+            if stream is not None:
+                stream.close()
+        return self.process.returncode
+
+    @property
+    def report(self):
+        return bytes(self.err).decode("latin-1")
+
+
+def run(scratch, keys, **options):
+    """Runs citewalk to its end with `keys` as all of its input."""
+    started = Run(scratch, keys, **options)
+    started.finish()
+    return started
+
+
+def table_problems(path):
+    """What is wrong with a DBF table file, as an outside reader sees it:
+    the header count must equal the records, the file must end right after
+    the last record with the end-of-file byte, and dbfread must read it."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 32:
+        return ["%s: %d bytes, no header" % (path, len(data))]
+    count = struct.unpack_from("<I", data, 4)[0]
+    header, record = struct.unpack_from("<HH", data, 8)
+    problems = []
+    if len(data) != header + count * record + 1:
+        problems.append("%s: %d bytes for %d records" % (path, len(data), count))
+    if data[-1:] != b"\x1a":
+        problems.append("%s: no end-of-file byte" % path)
+    try:
+        table = dbfread.DBF(path, load=True, raw=True, char_decode_errors="ignore")
+        read = len(table.records) + len(table.deleted)
+        if read != table.header.numrecords or read != count:
+            problems.append("%s: dbfread found %d records, header says %d" % (path, read, count))
+    except Exception as error:  # any reader failure is a problem of the file
+        problems.append("%s: dbfread: %r" % (path, error))
+    return problems
+
+
+def all_table_problems(scratch):
+    problems = []
+    for name in sorted(os.listdir(scratch.path)):
+        if name.endswith(".dbf"):
+            problems += table_problems(scratch.file(name))
+    return problems
+
+
+def results_page(patnr, count, numbers):
+    """A saved results page listing `numbers` as the citing patents."""
+    rows = b"".join(b"<TR><TD valign=top>#</TD>\n<TD valign=top><A HREF=/n>%s</A></TD>\n"
+                    b"<TD valign=top><A HREF=/t>Means for joining</A></TD></TR>\n" % n
+                    for n in numbers)
+    return (b"<HTML><BODY>\n<B>Results of Search in db for:</B> REF/%s</B>: %s patents.\n"
+            b"<TABLE>\n%s</TABLE></BODY></HTML>\n" % (patnr, count, rows))

@@ -15,12 +15,15 @@ namespace citewalk {
 namespace {
 
 constexpr const char* kPrompt = " How many patents are to be processed? ";
+// The line table is scratch: its records stay in memory up to this size.
+constexpr size_t kLineTableBudget = 8u << 20;
 
 }  // namespace
 
 BatchRun::BatchRun(platform::Console& console, std::string search_server)
     : console_(console), search_server_(std::move(search_server)), output_(console) {
   tables_.SetCancelCheck([this] { return console_.PollCancel(); });
+  tables_.KeepInMemory("DATA", kLineTableBudget);
 }
 
 bool BatchRun::Step(int statement) {

@@ -94,6 +94,11 @@ OpenResult OpenForRead(const std::string& name) {
 }
 
 OpenResult CreateExclusive(const std::string& name) {
+  // A file that did not exist is made empty and needs no cut. Cutting even
+  // an empty file makes some file systems (ext4) write it out as soon as it
+  // is closed, and deleting it later then costs a disk operation.
+  OpenResult fresh = OpenLocked(name, O_RDWR | O_CREAT | O_EXCL);
+  if (fresh.file != kNoFile || fresh.os_code != 80) return fresh;
   // The file is cut only once we hold it, so a file held elsewhere is never
   // damaged by a refused creation.
   OpenResult result = OpenLocked(name, O_RDWR | O_CREAT);

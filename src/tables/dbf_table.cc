@@ -40,14 +40,20 @@ uint32_t GetLe32(const std::string& in, size_t at) {
   return GetLe16(in, at) | GetLe16(in, at + 2) << 16;
 }
 
-// The 32-byte file header with today's date.
-std::string EncodeHeader(uint32_t record_count, uint16_t header_length, uint16_t record_length) {
+// The three date bytes of a header written today.
+void TodayBytes(char date[3]) {
   platform::LocalDate today = platform::Today();
+  date[0] = static_cast<char>(static_cast<unsigned>(today.year - 1900) & 0xFF);
+  date[1] = static_cast<char>(today.month);
+  date[2] = static_cast<char>(today.day);
+}
+
+// The 32-byte file header.
+std::string EncodeHeader(uint32_t record_count, uint16_t header_length, uint16_t record_length,
+                         const char date[3]) {
   std::string header(32, '\0');
   header[0] = 0x03;
-  header[1] = static_cast<char>(static_cast<unsigned>(today.year - 1900) & 0xFF);
-  header[2] = static_cast<char>(today.month);
-  header[3] = static_cast<char>(today.day);
+  std::copy_n(date, 3, header.begin() + 1);
   PutLe32(header, 4, record_count);
   PutLe16(header, 8, header_length);
   PutLe16(header, 10, record_length);
@@ -106,18 +112,15 @@ Status DbfTable::Create(const std::string& file_name, std::vector<FieldDef> fiel
     return Status::Error(CreateError(file_name, opened.os_code));
   }
   std::unique_ptr<DbfTable> created(new DbfTable(file_name, opened.file, std::move(fields)));
-  std::string bytes = EncodeHeader(0, created->header_length_, created->record_length_);
+  TodayBytes(created->header_date_);
+  std::string bytes =
+      EncodeHeader(0, created->header_length_, created->record_length_, created->header_date_);
   for (const FieldDef& field : created->fields_) bytes += EncodeDescriptor(field);
   bytes += '\x0D';
   bytes += '\0';
   bytes += kEndOfFile;
   Status written = created->WriteAt(0, bytes.data(), bytes.size());
-  if (!written.ok()) {
-    // A file without its header (a full disk) is no table: it does not stay.
-    created.reset();
-    (void)platform::Erase(file_name);
-    return written;
-  }
+  if (!written.ok()) return written;  // the destructor releases the file
   created->current_ = 1;              // the end-of-file position of an empty table
   *table = std::move(created);
   return Status::Ok();
@@ -171,6 +174,7 @@ Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* t
   std::unique_ptr<DbfTable> open(new DbfTable(file_name, opened.file, std::move(fields)));
   open->header_length_ = static_cast<uint16_t>(header_length);
   open->record_count_ = GetLe32(head, 4);
+  std::copy_n(head.begin() + 1, 3, open->header_date_);
   open->disk_records_ = open->record_count_;
   open->current_ = open->record_count_ + 1;
   Status positioned = open->GoTo(1);
@@ -220,7 +224,14 @@ Status DbfTable::ReadAt(uint64_t offset, char* data, size_t size) {
 }
 
 Status DbfTable::WriteHeader() {
-  std::string header = EncodeHeader(record_count_, header_length_, record_length_);
+  char today[3];
+  TodayBytes(today);
+  return WriteHeaderDated(today);
+}
+
+Status DbfTable::WriteHeaderDated(const char date[3]) {
+  std::copy_n(date, 3, header_date_);
+  std::string header = EncodeHeader(record_count_, header_length_, record_length_, date);
   Status s = WriteAt(0, header.data(), header.size());
   if (!s.ok()) return s;
   uint64_t end = RecordOffset(record_count_ + 1);
@@ -235,6 +246,12 @@ Status DbfTable::WriteHeader() {
 
 Status DbfTable::LeaveCurrent() {
   if (!record_changed_ || eof()) return Status::Ok();
+  if (in_memory_) {
+    held_.Store(current_, record_);
+    record_changed_ = false;
+    memory_changed_ = true;
+    return Status::Ok();
+  }
   if (current_ > disk_records_) {
     appends_ += record_;
     record_changed_ = false;
@@ -300,6 +317,10 @@ Status DbfTable::GoTo(uint32_t recno) {
   Status s = LeaveCurrent();
   if (s.ok()) s = FlushAppends();
   if (!s.ok()) return s;
+  if (in_memory_) {
+    MoveHeld(recno);
+    return Status::Ok();
+  }
   if (recno == 0 || recno > record_count_) {
     current_ = record_count_ + 1;
     record_.assign(record_length_, ' ');
@@ -319,6 +340,19 @@ Status DbfTable::AppendRecord(std::string_view body) {
   Status s = LeaveCurrent();
   if (!s.ok()) return s;
   if (record_count_ == UINT32_MAX - 1) return Status::Error(WriteError(file_name_, 112));
+  if (in_memory_) {
+    std::string_view kept_body = body.substr(0, std::min<size_t>(body.size(), body_length()));
+    if (held_.bytes_used() + HeldRecords::CostOf(kLiveFlag, kept_body) <= memory_budget_) {
+      held_.Append(kLiveFlag, kept_body);
+      ++record_count_;
+      MoveHeld(record_count_);
+      appended_since_header_ = true;
+      memory_changed_ = true;
+      return Status::Ok();
+    }
+    s = Spill();
+    if (!s.ok()) return s;
+  }
   // A move back to existing records has flushed the appends, so the new
   // record always follows those still held.
   size_t keep = std::min<size_t>(body.size(), record_length_ - 1u);
@@ -333,6 +367,7 @@ Status DbfTable::AppendRecord(std::string_view body) {
 }
 
 std::string_view DbfTable::FieldBytes(int index) const {
+  EnsureRecord();
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   return std::string_view(record_).substr(static_cast<size_t>(field.offset),
                                           static_cast<size_t>(field.width));
@@ -340,6 +375,7 @@ std::string_view DbfTable::FieldBytes(int index) const {
 
 void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
   if (eof()) return;
+  EnsureRecord();
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   size_t width = static_cast<size_t>(field.width);
   size_t keep = std::min(bytes.size(), width);
@@ -354,9 +390,11 @@ Status DbfTable::DeleteAll() {
   if (s.ok()) s = FlushAppends();
   if (!s.ok()) return s;
   deleted_through_ = record_count_;
+  if (in_memory_ && record_count_ > 0) memory_changed_ = true;
   DropWindow();
   current_ = record_count_ + 1;
   record_.assign(record_length_, ' ');
+  record_ready_ = true;
   return Status::Ok();
 }
 
@@ -364,15 +402,28 @@ Status DbfTable::Pack() {
   Status s = LeaveCurrent();
   if (s.ok()) s = FlushAppends();
   if (!s.ok()) return s;
+  if (in_memory_) {
+    uint32_t kept = held_.RemoveDeleted(deleted_through_);
+    deleted_through_ = 0;
+    if (kept != record_count_) {
+      record_count_ = kept;
+      TodayBytes(header_date_);
+      appended_since_header_ = false;
+      memory_changed_ = true;
+    }
+    MoveHeld(1);
+    return Status::Ok();
+  }
   uint32_t kept = 0;
   if (deleted_through_ < record_count_) {
     // Live records close up in their old order; a record is written only
-    // when it moves. Writes go to positions already read.
+    // when it moves. Writes go to positions already read. The records marked
+    // in memory are all gone and need not be read.
     uint32_t per_block = std::max<uint32_t>(1, static_cast<uint32_t>(kBlockBytes / record_length_));
     std::string block;
     std::string moved;
     uint32_t moved_first = 0;
-    for (uint32_t first = 1; first <= record_count_; first += per_block) {
+    for (uint32_t first = deleted_through_ + 1; first <= record_count_; first += per_block) {
       uint32_t count = std::min(per_block, record_count_ - first + 1);
       block.resize(static_cast<size_t>(count) * record_length_);
       s = ReadAt(RecordOffset(first), block.data(), block.size());
@@ -406,6 +457,7 @@ Status DbfTable::Pack() {
     s = WriteHeader();
     if (!s.ok()) return s;
   }
+  if (record_count_ == 0 && memory_budget_ > 0) EnterMemory();
   return GoTo(1);
 }
 
@@ -417,6 +469,10 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
   if (s.ok()) s = FlushAppends();
   if (!s.ok()) return s;
   const FieldDef& field = fields_[static_cast<size_t>(index)];
+  if (in_memory_) {
+    HeldSeek(field, needle, cancelled, was_cancelled);
+    return Status::Ok();
+  }
   uint32_t since_poll = 0;
   for (uint32_t recno = current_; recno <= record_count_; ++recno) {
     const char* bytes = nullptr;
@@ -437,6 +493,7 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
 
 Status DbfTable::Close() {
   if (file_ == platform::kNoFile) return Status::Ok();
+  if (in_memory_) return CloseFromMemory();
   Status first = LeaveCurrent();
   Status s = FlushAppends();
   if (first.ok()) first = s;
@@ -466,6 +523,148 @@ Status DbfTable::Close() {
   }
   platform::Close(file_);
   file_ = platform::kNoFile;
+  return first;
+}
+
+void DbfTable::KeepInMemory(size_t budget) {
+  memory_budget_ = budget;
+  if (budget > 0 && !in_memory_ && record_count_ == 0) EnterMemory();
+}
+
+// The file holds no record now, and its header is what the last header
+// write left, so the memory starts empty and the file needs nothing yet.
+void DbfTable::EnterMemory() {
+  held_.Release();
+  in_memory_ = true;
+  memory_changed_ = appended_since_header_;
+  DropWindow();
+}
+
+void DbfTable::EnsureRecord() const {
+  if (record_ready_) return;
+  if (eof()) {
+    record_.assign(record_length_, ' ');
+  } else {
+    held_.CopyOut(current_, record_.data(), record_.size());
+    if (current_ <= deleted_through_) record_[0] = kDeletedFlag;
+  }
+  record_ready_ = true;
+}
+
+void DbfTable::MoveHeld(uint32_t recno) {
+  current_ = recno == 0 || recno > record_count_ ? record_count_ + 1 : recno;
+  record_changed_ = false;
+  record_ready_ = false;
+}
+
+bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,
+                        const std::function<bool()>& cancelled, bool* was_cancelled) {
+  // A record keeps its bytes without trailing blanks. A needle that does not
+  // end in a blank can only match within those bytes; one that does is
+  // looked for in the whole field.
+  const size_t from = static_cast<size_t>(field.offset);
+  const size_t to = from + static_cast<size_t>(field.width);
+  const bool ends_in_blank = !needle.empty() && needle.back() == ' ';
+  std::string whole;
+  uint32_t since_poll = 0;
+  for (uint32_t recno = current_; recno <= record_count_; ++recno) {
+    std::string_view kept = held_.Kept(recno);
+    std::string_view value;
+    if (ends_in_blank) {
+      whole.resize(record_length_);
+      held_.CopyOut(recno, whole.data(), whole.size());
+      value = std::string_view(whole).substr(from, to - from);
+    } else if (kept.size() > from) {
+      value = kept.substr(from, std::min(kept.size(), to) - from);
+    }
+    if (Contains(needle, value)) {
+      MoveHeld(recno);
+      return true;
+    }
+    if (++since_poll == kSeekPollRecords) {
+      since_poll = 0;
+      if (cancelled && cancelled()) {
+        *was_cancelled = true;
+        MoveHeld(recno);
+        return false;
+      }
+    }
+  }
+  MoveHeld(record_count_ + 1);
+  return false;
+}
+
+// Writes the held records to the file from record 1, in blocks; *written
+// counts the records that reached it.
+Status DbfTable::WriteHeldRecords(uint32_t* written) {
+  *written = 0;
+  uint32_t per_block = std::max<uint32_t>(1, static_cast<uint32_t>(kBlockBytes / record_length_));
+  std::string block;
+  for (uint32_t first = 1; first <= record_count_; first += per_block) {
+    uint32_t count = std::min(per_block, record_count_ - first + 1);
+    block.resize(static_cast<size_t>(count) * record_length_);
+    for (uint32_t i = 0; i < count; ++i) {
+      char* record = block.data() + static_cast<size_t>(i) * record_length_;
+      held_.CopyOut(first + i, record, record_length_);
+      if (first + i <= deleted_through_) record[0] = kDeletedFlag;
+    }
+    Status s = WriteAt(RecordOffset(first), block.data(), block.size());
+    if (!s.ok()) return s;
+    *written += count;
+  }
+  return Status::Ok();
+}
+
+// The table outgrew its budget: its records go to the file, as if they had
+// been written there all along, and the table goes on in the file.
+Status DbfTable::Spill() {
+  uint32_t written = 0;
+  Status s = WriteHeldRecords(&written);
+  if (!s.ok()) return s;  // still in memory; Close() tries again
+  EnsureRecord();
+  disk_records_ = record_count_;
+  in_memory_ = false;
+  held_.Release();
+  return Status::Ok();
+}
+
+// Writes the file the rules would have left: the records, the header with
+// the count and the date of its last write (today after an append), 0x1A
+// and the cut. Records that do not fit on the disk are given up, so that
+// the header, the records and the end-of-file byte still agree.
+Status DbfTable::CloseFromMemory() {
+  Status first = LeaveCurrent();
+  if (memory_changed_) {
+    uint32_t written = 0;
+    Status s = WriteHeldRecords(&written);
+    if (!s.ok()) {
+      if (first.ok()) first = s;
+      record_count_ = written;
+      appended_since_header_ = true;
+    }
+    char date[3];
+    if (appended_since_header_) {
+      TodayBytes(date);
+    } else {
+      std::copy_n(header_date_, 3, date);
+    }
+    s = WriteHeaderDated(date);
+    if (!s.ok() && record_count_ > 0) {
+      // No room for the end-of-file byte past the last record: it takes the
+      // place of that record instead.
+      --record_count_;
+      s = WriteHeaderDated(date);
+    }
+    if (first.ok()) first = s;
+  }
+  int code = 0;
+  if (!platform::Sync(file_, &code) && first.ok()) {
+    first = Status::Error(WriteError(file_name_, code));
+  }
+  platform::Close(file_);
+  file_ = platform::kNoFile;
+  in_memory_ = false;
+  held_.Release();
   return first;
 }
 

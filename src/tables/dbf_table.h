@@ -13,6 +13,13 @@
 //   - DeleteAll() marks every record; the marks are kept in memory and reach
 //     the file at Close() unless a pack removes the records first;
 //   - Close() flushes the file to disk.
+// A table told to KeepInMemory() holds its records in memory instead while
+// they fit in the budget: nothing outside can open the file while the table
+// holds it, so the file only has to be right when the table lets it go.
+// Close() then writes exactly the bytes the rules above would have left
+// (header with the count and the date of its last write, the records, 0x1A).
+// A table that outgrows the budget writes its records to the file and goes
+// on there; it comes back to memory when a pack empties it.
 // Record numbers run from 1 to record_count(); record_count() + 1 is the
 // end-of-file position, where every field reads blank.
 //
@@ -30,6 +37,7 @@
 
 #include "batch/runtime_error.h"
 #include "platform/file.h"
+#include "tables/held_records.h"
 
 namespace citewalk {
 
@@ -54,6 +62,11 @@ class DbfTable {
   // Opens an existing table for reading and writing, held exclusively,
   // positioned on record 1. Failure: the "Open error" with the OS code.
   static Status Open(const std::string& file_name, std::unique_ptr<DbfTable>* table);
+
+  // Keeps the records in memory, up to `budget` bytes, from now on when the
+  // table is empty and again whenever a pack empties it.
+  void KeepInMemory(size_t budget);
+  bool in_memory() const { return in_memory_; }
 
   const std::string& file_name() const { return file_name_; }
   const std::vector<FieldDef>& fields() const { return fields_; }
@@ -99,6 +112,19 @@ class DbfTable {
   Status WriteAt(uint64_t offset, const char* data, size_t size);
   Status ReadAt(uint64_t offset, char* data, size_t size);
   Status WriteHeader();
+  Status WriteHeaderDated(const char date[3]);
+  // Memory mode: starts it on an empty table; writes the records to the file
+  // and goes on there; writes the whole file at Close().
+  void EnterMemory();
+  Status Spill();
+  Status WriteHeldRecords(uint32_t* written);
+  Status CloseFromMemory();
+  // Makes record_ hold the current record (memory mode fills it lazily).
+  void EnsureRecord() const;
+  // Memory mode: moves to `recno` or to end of file.
+  void MoveHeld(uint32_t recno);
+  bool HeldSeek(const FieldDef& field, std::string_view needle,
+                const std::function<bool()>& cancelled, bool* was_cancelled);
   // Writes the current record if it was changed (into the append block when
   // it is a new record).
   Status LeaveCurrent();
@@ -118,7 +144,8 @@ class DbfTable {
   uint32_t record_count_ = 0;
   uint32_t disk_records_ = 0;  // records whose bytes are in the file
   uint32_t current_ = 1;
-  std::string record_;  // bytes of the current record
+  mutable std::string record_;  // bytes of the current record
+  mutable bool record_ready_ = true;
   bool record_changed_ = false;
   bool appended_since_header_ = false;
   uint32_t deleted_through_ = 0;  // records 1..n marked, marks not yet written
@@ -127,6 +154,12 @@ class DbfTable {
   std::string window_;   // a run of records read ahead
   uint32_t window_first_ = 0;
   uint32_t window_count_ = 0;
+
+  char header_date_[3] = {0, 0, 0};  // date bytes of the last header write
+  size_t memory_budget_ = 0;         // 0: the records live in the file
+  bool in_memory_ = false;
+  bool memory_changed_ = false;  // the file must be written at Close()
+  HeldRecords held_;
 };
 
 }  // namespace citewalk

@@ -134,6 +134,11 @@ WorkAreas::~WorkAreas() { (void)CloseAll(); }
 
 void WorkAreas::SetCancelCheck(CancelCheck check) { cancel_ = std::move(check); }
 
+void WorkAreas::KeepInMemory(const std::string& alias, size_t budget) {
+  memory_alias_ = Upper(alias);
+  memory_budget_ = budget;
+}
+
 WorkAreas::Area& WorkAreas::Current() { return *areas_[current_ - 1]; }
 const WorkAreas::Area& WorkAreas::Current() const { return *areas_[current_ - 1]; }
 
@@ -150,6 +155,7 @@ Status WorkAreas::CloseArea(Area& area) {
 void WorkAreas::Install(std::unique_ptr<DbfTable> table) {
   Area& area = Current();
   area.alias = AliasOf(table->file_name());
+  if (memory_budget_ > 0 && area.alias == memory_alias_) table->KeepInMemory(memory_budget_);
   area.table = std::move(table);
   area.found = false;
   area.has_condition = false;

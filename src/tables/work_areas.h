@@ -43,6 +43,10 @@ class WorkAreas {
   WorkAreas& operator=(const WorkAreas&) = delete;
 
   void SetCancelCheck(CancelCheck check);
+  // The table with this alias, whenever it is created or opened, keeps its
+  // records in memory up to `budget` bytes (DbfTable::KeepInMemory): for a
+  // scratch table that nothing else reads while the run holds it.
+  void KeepInMemory(const std::string& alias, size_t budget);
 
   // __DBCREATE of the structure table "temp" (no source).
   Status CreateStructureTable(const std::string& name);
@@ -96,6 +100,8 @@ class WorkAreas {
   std::unique_ptr<Area> areas_[3];
   int current_ = 1;
   CancelCheck cancel_;
+  std::string memory_alias_;
+  size_t memory_budget_ = 0;
 };
 
 }  // namespace citewalk

@@ -1,0 +1,62 @@
+// The records of a table kept in memory: each record's bytes (deletion flag
+// included) without their trailing blanks, so that a line table of short
+// lines takes little room and a search looks at the lines' own bytes only.
+//
+// Records are numbered from 1 to size(). A record reads as its kept bytes
+// followed by blanks up to the record length the caller gives. bytes_used()
+// counts what the records take, so that the owner can keep to a budget.
+#ifndef CITEWALK_TABLES_HELD_RECORDS_H_
+#define CITEWALK_TABLES_HELD_RECORDS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace citewalk {
+
+class HeldRecords {
+ public:
+  uint32_t size() const { return static_cast<uint32_t>(spans_.size()); }
+  // Memory the records take, with what a store of a longer record left
+  // behind.
+  size_t bytes_used() const { return bytes_.size() + spans_.size() * sizeof(Span); }
+  // What appending the record `flag` + `body` would add to bytes_used().
+  static size_t CostOf(char flag, std::string_view body) {
+    return KeptLength(flag, body) + sizeof(Span);
+  }
+
+  // Adds the record `flag` + `body` after the last one.
+  void Append(char flag, std::string_view body);
+  // Replaces the bytes of record `recno` (flag included).
+  void Store(uint32_t recno, std::string_view record);
+  // The kept bytes of record `recno`: the record without trailing blanks.
+  std::string_view Kept(uint32_t recno) const {
+    const Span& span = spans_[recno - 1];
+    return std::string_view(bytes_).substr(span.offset, span.length);
+  }
+  // Writes record `recno` as `length` bytes (blank-padded) into `out`.
+  void CopyOut(uint32_t recno, char* out, size_t length) const;
+  // Removes the records marked deleted ("*" flag) and records 1 to
+  // `marked_through`; the others close up in their old order. Returns the
+  // number of records left.
+  uint32_t RemoveDeleted(uint32_t marked_through);
+  // Removes every record and gives the memory back.
+  void Release();
+
+ private:
+  struct Span {
+    uint32_t offset;
+    uint32_t length;
+  };
+  static std::string_view Kept(std::string_view record);
+  static size_t KeptLength(char flag, std::string_view body);
+
+  std::string bytes_;
+  std::vector<Span> spans_;
+};
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_TABLES_HELD_RECORDS_H_

@@ -27,11 +27,14 @@ bool BeginsWithIgnoringCase(std::string_view text, std::string_view lower) {
   return true;
 }
 
-// What a terminal is shown for the text: control bytes become "?".
+// What a terminal is shown for the text: control bytes become "?", the
+// 8-bit ones (0x80 to 0x9F, which a terminal may take as CSI and the like)
+// included.
 void AppendForTerminal(std::string& line, std::string_view text) {
   for (char c : text) {
     unsigned char byte = static_cast<unsigned char>(c);
-    line.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
+    bool control = byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
+    line.push_back(control ? '?' : c);
   }
 }
 

@@ -101,7 +101,9 @@ class Run:
     to type into, standard output and error are collected as they come."""
 
     def __init__(self, scratch, keys=b"", as_nobody=False, file_size_limit=None,
-                 stdout=subprocess.PIPE, env=None):
+                 stdout=subprocess.PIPE, env=None, hold_output=False):
+        """`hold_output`: standard output is not read until release_output(),
+        so a run that writes much stalls on the full pipe."""
         def limits():
             if file_size_limit is not None:
                 signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
@@ -110,20 +112,27 @@ class Run:
         self.process = subprocess.Popen(
             command, cwd=scratch.path, stdin=subprocess.PIPE, stdout=stdout,
             stderr=subprocess.PIPE,
-            env=dict(os.environ, CITEWALK_SEARCH_SERVER=SERVER, **(env or {})),
+            env=dict(os.environ, **dict({"CITEWALK_SEARCH_SERVER": SERVER}, **(env or {}))),
             preexec_fn=limits if file_size_limit is not None else None)
         self.out = bytearray()
         self.err = bytearray()
         self.lock = threading.Lock()
         self.readers = [threading.Thread(target=self._collect, args=(self.process.stderr, self.err),
                                          daemon=True)]
+        self.output_reader = None
         if stdout == subprocess.PIPE:
-            self.readers.append(threading.Thread(target=self._collect,
-                                                 args=(self.process.stdout, self.out),
-                                                 daemon=True))
-        for reader in self.readers:
-            reader.start()
+            self.output_reader = threading.Thread(target=self._collect,
+                                                  args=(self.process.stdout, self.out),
+                                                  daemon=True)
+            self.readers.append(self.output_reader)
+        self.readers[0].start()
+        if not hold_output:
+            self.release_output()
         self.send(keys)
+
+    def release_output(self):
+        if self.output_reader is not None and self.output_reader.ident is None:
+            self.output_reader.start()
 
     def _collect(self, stream, into):
         while True:
@@ -165,6 +174,7 @@ class Run:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self.release_output()
         for reader in self.readers:
             reader.join(10)
         for stream in (self.process.stdout, self.process.stderr):
@@ -184,10 +194,11 @@ def run(scratch, keys, **options):
     return started
 
 
-def table_problems(path):
+def table_problems(path, deep=True):
     """What is wrong with a DBF table file, as an outside reader sees it:
     the header count must equal the records, the file must end right after
-    the last record with the end-of-file byte, and dbfread must read it."""
+    the last record with the end-of-file byte, and (`deep`) dbfread must
+    read every record."""
     with open(path, "rb") as f:
         data = f.read()
     if len(data) < 32:
@@ -199,6 +210,8 @@ def table_problems(path):
         problems.append("%s: %d bytes for %d records" % (path, len(data), count))
     if data[-1:] != b"\x1a":
         problems.append("%s: no end-of-file byte" % path)
+    if not deep:
+        return problems
     try:
         table = dbfread.DBF(path, load=True, raw=True, char_decode_errors="ignore")
         read = len(table.records) + len(table.deleted)

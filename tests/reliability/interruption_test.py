@@ -1,0 +1,245 @@
+"""A run stopped in the middle of each phase: Ctrl+Break (SIGINT), Alt+C
+typed on standard input, SIGTERM and SIGHUP, on a pipe and on a terminal.
+
+The test watches which files the running process holds open to know its
+phase, lets it run on for a seeded random moment, stops it, checks that it
+is still in that phase and then delivers the interruption. Afterwards: the
+cancel report names a statement of that phase, the exit status is 0, every
+table on disk is complete and readable, data.dbf stays once it was made,
+and phases that had not run left nothing behind."""
+import fcntl
+import os
+import pty
+import random
+import re
+import signal
+import subprocess
+import termios
+import threading
+import time
+import unittest
+import zlib
+
+from reliability_support import BINARY, SERVER, Run, Scratch, all_table_problems, results_page
+
+PHASES = {
+    # name: (statements, test on the names of the files held open)
+    "conversion": (range(10, 36), lambda held: any(n.endswith(".htm") for n in held)),
+    "list load": (range(79, 80), lambda held: "list.txt" in held),
+    "analysis": (range(81, 140), lambda held: "cited.dbf" in held and
+                 any(n.startswith("p") and n.endswith(".txt") for n in held)),
+    "URL list": (range(142, 164), lambda held: "list0.txt" in held and "list2.txt" not in held),
+    "finishing": (range(165, 190), lambda held: "list2.txt" in held),
+}
+WAYS = ["SIGINT", "Alt+C", "SIGTERM", "SIGHUP"]
+NUMBERS = [b"%07d" % (6000000 + n) for n in range(250)]
+
+
+def prepare(scratch, phase):
+    """Writes a working directory whose `phase` takes long enough to be
+    caught; returns the answer to the count prompt and extra settings."""
+    if phase == "conversion":
+        scratch.write("list.txt", b"")
+        with open(scratch.file("p1.htm"), "wb") as f:
+            f.truncate(64 << 20)
+        return b"1\r", {}
+    if phase == "list load":
+        scratch.write("list.txt", b"".join(b"%07d\r\n" % i for i in range(2000000)))
+        return b"0\r", {}
+    if phase == "analysis":
+        scratch.write("list.txt", b"1234567\r\n")
+        page = b"".join(b"line %d of a long page\n" % i for i in range(3000))
+        for n in range(1, 201):
+            scratch.write("p%d.htm" % n, page)
+        return b"200\r", {}
+    scratch.write("list.txt", b"1234567\r\n")
+    for n in range(1, 5):
+        scratch.write("p%d.htm" % n, results_page(b"512345%d" % n, b"250", NUMBERS))
+    if phase == "finishing":  # long URLs make a long list to copy
+        return b"4\r", {"CITEWALK_SEARCH_SERVER": SERVER + "/" + "x" * 65536}
+    return b"4\r", {}
+
+
+def held_files(pid, directory):
+    """Names of the files of `directory` that process `pid` holds open."""
+    names = set()
+    fd_dir = "/proc/%d/fd" % pid
+    try:
+        fds = os.listdir(fd_dir)
+    except OSError:
+        return names
+    for fd in fds:
+        try:
+            target = os.readlink(os.path.join(fd_dir, fd))
+        except OSError:
+            continue
+        if os.path.dirname(target) == directory:
+            names.add(os.path.basename(target))
+    return names
+
+
+def interrupt_in_phase(pid, directory, phase, rng, deliver, timeout=60):
+    """Delivers the interruption at a random moment inside `phase`; returns
+    the files held open at that moment, or None when the phase was missed."""
+    in_phase = PHASES[phase][1]
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if in_phase(held_files(pid, directory)):
+            time.sleep(rng.uniform(0, 0.02))
+            os.kill(pid, signal.SIGSTOP)
+            try:
+                held = held_files(pid, directory)
+                if in_phase(held):
+                    deliver()
+                    return held
+            finally:
+                os.kill(pid, signal.SIGCONT)
+        try:
+            if os.waitpid(pid, os.WNOHANG) != (0, 0):
+                return None
+        except ChildProcessError:
+            return None
+        time.sleep(0.001)
+    return None
+
+
+class InterruptionCase(unittest.TestCase):
+    def setUp(self):
+        self.scratch = Scratch()
+
+    def tearDown(self):
+        self.scratch.close()
+
+    def check_after(self, phase, report, status):
+        """What must hold after a run interrupted in `phase`."""
+        self.assertEqual(status, 0, report)
+        found = re.fullmatch(r"\r\nCancelled at: (?:\S+ \(0\)\r\n)*CITEWALK \((\d+)\) in citewalk"
+                             r"\r\n", report)
+        self.assertIsNotNone(found, repr(report))
+        self.assertIn(int(found.group(1)), PHASES[phase][0], report)
+        self.assertEqual(all_table_problems(self.scratch), [])
+        files = set(os.listdir(self.scratch.path))
+        made_tables = phase != "conversion"
+        for table in ["temp.dbf", "data.dbf", "citing.dbf", "cited.dbf"]:
+            self.assertEqual(table in files, made_tables, table)
+        self.assertEqual("list0.txt" in files, phase in ("URL list", "finishing"))
+        self.assertEqual("list2.txt" in files, phase == "finishing")
+        if "list0.txt" in files:
+            # The URL list is closed as at its end: the end-of-file byte.
+            self.assertEqual(self.scratch.read("list0.txt")[-1:], b"\x1a")
+        if phase == "finishing":
+            list0 = self.scratch.read("list0.txt")
+            self.assertTrue(list0.endswith(b"\r\n\x1a"))
+            self.assertTrue(list0[2:].startswith(self.scratch.read("list2.txt")))
+
+
+class PipeInterruptionTest(InterruptionCase):
+    def test_every_phase_every_way(self):
+        for phase in PHASES:
+            for way in WAYS:
+                with self.subTest(phase=phase, way=way):
+                    self.scratch.close()
+                    self.scratch = Scratch()
+                    self.interrupt(phase, way, seed=zlib.crc32((phase + way).encode()) & 0xFFFF)
+
+    def interrupt(self, phase, way, seed):
+        answer, env = prepare(self.scratch, phase)
+        # The URL list meets a full output pipe, read only after the signal;
+        # other phases' output is not looked at.
+        hold_output = phase == "URL list"
+        run = Run(self.scratch, answer, env=env,
+                  stdout=subprocess.PIPE if hold_output else subprocess.DEVNULL,
+                  hold_output=hold_output)
+        pid = run.process.pid
+
+        def deliver():
+            if way == "Alt+C":
+                run.send(b"\x1bc")
+            else:
+                os.kill(pid, getattr(signal, way))
+
+        held = interrupt_in_phase(pid, self.scratch.path, phase, random.Random(seed), deliver)
+        if hold_output:
+            time.sleep(0.1)  # a key is read at the next look at the keyboard, not at once
+        run.release_output()
+        status = run.finish()
+        self.assertIsNotNone(held, "phase %s not caught (seed %d): %s" % (phase, seed, run.report))
+        self.check_after(phase, run.report, status)
+
+
+class TerminalInterruptionTest(InterruptionCase):
+    """On a terminal the modes must come back exactly as they were."""
+
+    def test_keys_and_signals_on_a_terminal(self):
+        cases = [("conversion", b"\x03"), ("list load", b"\x1bc"), ("analysis", signal.SIGTERM),
+                 ("URL list", signal.SIGHUP)]
+        for phase, way in cases:
+            with self.subTest(phase=phase, way=way):
+                self.scratch.close()
+                self.scratch = Scratch()
+                self.interrupt(phase, way)
+
+    def interrupt(self, phase, way):
+        answer, env = prepare(self.scratch, phase)
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        before = termios.tcgetattr(slave)
+
+        def controlling_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        process = subprocess.Popen([BINARY], cwd=self.scratch.path, stdin=slave, stdout=slave,
+                                   stderr=subprocess.PIPE, preexec_fn=controlling_terminal,
+                                   env=dict(os.environ, **dict({"CITEWALK_SEARCH_SERVER": SERVER}, **env)))
+        screen = bytearray()
+        reading = threading.Event()
+
+        def read_screen():
+            while True:
+                reading.wait()
+                try:
+                    piece = os.read(master, 65536)
+                except OSError:
+                    return
+                if not piece:
+                    return
+                screen.extend(piece)
+
+        reader = threading.Thread(target=read_screen, daemon=True)
+        reader.start()
+        errors = []
+        err_reader = threading.Thread(target=lambda: errors.append(process.stderr.read()),
+                                      daemon=True)
+        err_reader.start()
+        if phase != "URL list":
+            reading.set()  # the URL list instead stalls on a full terminal
+        time.sleep(0.2)
+        os.write(master, answer)
+
+        def deliver():
+            if isinstance(way, bytes):
+                os.write(master, way)
+            else:
+                os.kill(process.pid, way)
+
+        held = interrupt_in_phase(process.pid, self.scratch.path, phase,
+                                  random.Random(len(phase)), deliver)
+        reading.set()
+        try:
+            status = process.wait(120)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        err_reader.join(10)
+        after = termios.tcgetattr(slave)
+        os.close(slave)
+        report = errors[0].decode("latin-1") if errors else ""
+        self.assertIsNotNone(held, "phase %s not caught: %s" % (phase, report))
+        self.check_after(phase, report, status)
+        self.assertEqual(before, after)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -4,7 +4,6 @@ test drives while it runs, and checks of every table left on disk."""
 import os
 import resource
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -105,9 +104,9 @@ class Run:
         """`hold_output`: standard output is not read until release_output(),
         so a run that writes much stalls on the full pipe."""
         def limits():
-            if file_size_limit is not None:
-                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+            # SIGXFSZ keeps its default action: citewalk itself must turn a
+            # write past the limit into a failed write.
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
         command = (NOBODY if as_nobody else []) + [BINARY]
         self.process = subprocess.Popen(
             command, cwd=scratch.path, stdin=subprocess.PIPE, stdout=stdout,

@@ -120,8 +120,13 @@ Status DbfTable::Create(const std::string& file_name, std::vector<FieldDef> fiel
   bytes += '\0';
   bytes += kEndOfFile;
   Status written = created->WriteAt(0, bytes.data(), bytes.size());
-  if (!written.ok()) return written;  // the destructor releases the file
-  created->current_ = 1;              // the end-of-file position of an empty table
+  if (!written.ok()) {
+    // A file without its header (a full disk) is no table: it does not stay.
+    created.reset();
+    (void)platform::Erase(file_name);
+    return written;
+  }
+  created->current_ = 1;  // the end-of-file position of an empty table
   *table = std::move(created);
   return Status::Ok();
 }

@@ -274,6 +274,19 @@ class HeldFileTest(FaultCase):
         self.assertEqual(self.scratch.read("p1.txt"), old_page)
         self.assert_finished(started)
 
+    def test_held_url_list_then_default_goes_to_the_console_only(self):
+        # The finishing cannot read the held list either: list2.txt is empty.
+        self.scratch.write("list.txt", LIST)
+        self.scratch.write("p1.htm", PAGE)
+        self.hold("list0.txt", b"held bytes")
+        result = run(self.scratch, b"1\rd")
+        self.assertEqual(result.process.returncode, 0, result.report)
+        self.assertEqual(bytes(result.out).split(b"processed? ", 1)[1], URLS[:-1].encode())
+        self.assertEqual(self.scratch.read("list0.txt"), b"held bytes")
+        self.assertEqual(self.scratch.read("list2.txt"), b"")
+        self.assertFalse(self.scratch.exists("data.dbf"))
+        self.assert_tables_readable()
+
     def test_held_finished_list_keeps_its_old_content_quietly(self):
         self.scratch.write("list.txt", LIST)
         self.scratch.write("p1.htm", PAGE)

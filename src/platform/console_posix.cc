@@ -13,9 +13,9 @@
 // standard error.
 //
 // Keys read ahead (by PollCancel() or by a read that brought several) wait in
-// a queue, in order. PollCancel() takes a queued cancel key or a signal at
-// once; it reads the clock only every few dozen calls and standard input,
-// without waiting, at most every 20 ms.
+// a queue, in order. PollCancel() takes a queued cancel key at once; it
+// looks at the signals and the clock every few dozen calls, and reads
+// standard input, without waiting, at most every 20 ms.
 //
 // When standard output is not a terminal, Write() collects the bytes and
 // writes them in large pieces: before a key is read, before anything goes to
@@ -48,7 +48,7 @@ constexpr int kInput = 0;
 constexpr int kOutput = 1;
 constexpr int kError = 2;
 constexpr std::chrono::milliseconds kPollInterval{20};
-constexpr int kCallsPerClockRead = 64;
+constexpr int kCallsPerCheck = 64;
 constexpr size_t kOutputBuffer = 64 * 1024;
 constexpr std::chrono::milliseconds kEscapeWait{50};
 constexpr size_t kReadChunk = 4096;
@@ -149,7 +149,8 @@ class PosixConsole : public Console {
   int queued_cancels_ = 0;
   bool input_ended_ = false;
   Clock::time_point last_poll_{};
-  int calls_since_clock_ = kCallsPerClockRead - 1;  // the first call looks at once
+  int calls_since_check_ = kCallsPerCheck - 1;  // the first call looks at once
+  bool end_seen_ = false;
   std::string pending_output_;  // collected for a standard output that is no terminal
   Clock::time_point last_byte_{};
   bool alert_up_ = false;
@@ -333,11 +334,17 @@ Key PosixConsole::ReadKey() {
 }
 
 bool PosixConsole::PollCancel() {
-  if (signals::EndRequested()) return true;
+  if (end_seen_) return true;
+  // Signals and keys are looked at every few dozen calls; a cancel key
+  // already read ahead is taken at once.
+  if (queued_cancels_ == 0 && ++calls_since_check_ < kCallsPerCheck) return false;
+  calls_since_check_ = 0;
+  if (signals::EndRequested()) {
+    end_seen_ = true;
+    return true;
+  }
   if (signals::TakeBreak()) return true;
   if (TakeQueuedCancel()) return true;
-  if (++calls_since_clock_ < kCallsPerClockRead) return false;
-  calls_since_clock_ = 0;
   Clock::time_point now = Clock::now();
   if (now - last_poll_ < kPollInterval) return false;
   last_poll_ = now;

@@ -161,7 +161,7 @@ TEST_F(OutputChannelTest, TerminalShowsControlBytesAsQuestionMarks) {
     ASSERT_TRUE(channel.SetAlternateFile(Path("list0.txt")).ok());
     channel.QOut(std::string("a\tb\x1b[2J\x7f\x80z\0", 11));
   }
-  EXPECT_EQ(console.writes, (std::vector<std::string>{std::string("\r\na?b?[2J?\x80z?")}));
+  EXPECT_EQ(console.writes, (std::vector<std::string>{std::string("\r\na?b?[2J??z?")}));
   EXPECT_EQ(dir_.Read("list0.txt"), std::string("\r\na\tb\x1b[2J\x7f\x80z\0\x1A", 14));
 }
 

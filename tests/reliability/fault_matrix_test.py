@@ -25,6 +25,11 @@ class FaultCase(unittest.TestCase):
     def setUp(self):
         self.scratch = Scratch()
 
+    def need_root(self):
+        """Runs as the unprivileged user need root to start them."""
+        if os.geteuid() != 0:
+            self.skipTest("needs root to run citewalk as another user")
+
     def tearDown(self):
         self.scratch.close()
 
@@ -99,6 +104,10 @@ class MissingFileTest(FaultCase):
 class UnreadableFileTest(FaultCase):
     """The run as the unprivileged user, so that a permission really is refused."""
 
+    def setUp(self):
+        super().setUp()
+        self.need_root()
+
     def test_page_file_without_read_permission_is_lost_quietly(self):
         # Nothing in the conversion reports a page it cannot read: the text
         # page is empty and the page gives no rows, without a word.
@@ -133,6 +142,10 @@ class UnreadableFileTest(FaultCase):
 
 
 class ReadOnlyTest(FaultCase):
+    def setUp(self):
+        super().setUp()
+        self.need_root()
+
     def test_read_only_directory_from_the_start(self):
         # The old text page cannot be replaced (quietly), then the structure
         # table cannot be created: reported; Retry once the directory is

@@ -4,9 +4,10 @@
 //   citewalk_bench_run [--quick] [--runs N] [--citewalk PATH] [--work DIR]
 //
 // For each size it generates a working directory, runs citewalk over it
-// several times (the answer piped on standard input) and copies every page
-// with 512-byte reads and writes, the least that the page conversion must
-// do. It prints medians and their ratios, then the peak resident memory of
+// several times (the answer piped on standard input; each run starts from
+// the user's files alone, the outputs of the run before removed untimed) and
+// copies every page with 512-byte reads and writes, the least that the page
+// conversion must do. It prints medians and their ratios, then the peak resident memory of
 // citewalk on a 1 GiB one-line page, a 64 MiB page of short lines and a
 // 10-million-line list.txt. --quick shrinks everything to a smoke run.
 #include <fcntl.h>
@@ -92,6 +93,16 @@ double CopyFloor(const std::string& dir, int pages) {
   return seconds;
 }
 
+// Removes what a run writes, so that every timed run starts, like the floor,
+// from the user's files alone.
+void RemoveOutputs(const std::string& dir, int pages) {
+  for (int k = 1; k <= pages; ++k) unlink((dir + "/p" + std::to_string(k) + ".txt").c_str());
+  for (const char* name :
+       {"temp.dbf", "data.dbf", "citing.dbf", "cited.dbf", "list0.txt", "list2.txt"}) {
+    unlink((dir + "/" + name).c_str());
+  }
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   size_t n = values.size();
@@ -157,9 +168,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::string answer = std::to_string(pages) + "\r";
-    RunCitewalk(citewalk, dir, answer);  // warm the cache and create the outputs once
+    RunCitewalk(citewalk, dir, answer);  // warm the cache
     std::vector<double> run_times, floor_times;
     for (int r = 0; r < runs; ++r) {
+      RemoveOutputs(dir, pages);
       RunResult result = RunCitewalk(citewalk, dir, answer);
       if (result.status != 0) ++failures;
       run_times.push_back(result.seconds);

@@ -185,8 +185,26 @@ Text Str(const Number& number) {
 
 int64_t At(std::string_view needle, std::string_view haystack) {
   if (needle.empty() || needle.size() > haystack.size()) return 0;
-  size_t pos = haystack.find(needle);
-  return pos == std::string_view::npos ? 0 : static_cast<int64_t>(pos) + 1;
+  // Candidates are found by the needle's first byte and checked by its last
+  // byte before the rest is compared: page lines are full of the bytes that
+  // markers begin with ("<", "t"), rarely followed at the right distance by
+  // the marker's last byte.
+  const char* begin = haystack.data();
+  const char first = needle[0];
+  const char last = needle.back();
+  const size_t rest = needle.size() - 1;
+  const char* scan = begin;
+  const char* const stop = begin + (haystack.size() - rest);  // past the last start
+  while (scan < stop) {
+    const void* hit = std::memchr(scan, first, static_cast<size_t>(stop - scan));
+    if (hit == nullptr) return 0;
+    const char* at = static_cast<const char*>(hit);
+    if (at[rest] == last && std::memcmp(at + 1, needle.data() + 1, rest) == 0) {
+      return static_cast<int64_t>(at - begin) + 1;
+    }
+    scan = at + 1;
+  }
+  return 0;
 }
 
 int64_t Rat(std::string_view needle, std::string_view haystack) {

@@ -19,5 +19,11 @@ fi
 # Keep the Wine server up for a while after the last program ends, so that a
 # series of short runs does not start Wine afresh each time (seconds each).
 # When a server is already up for the prefix this does nothing.
-"$server" -p"${CITEWALK_WINE_LINGER:-20}" >/dev/null 2>&1
+"$server" -p"${CITEWALK_WINE_LINGER:-20}" >/dev/null 2>&1 </dev/null
+# The first program of a server starts Wine's own services (services.exe,
+# explorer.exe, ...), which stay up as long as the server and would keep our
+# standard streams: a caller reading our output to its end (ctest, Python's
+# subprocess) would wait for them. A trivial program brings them up without
+# our streams; with them up already it takes a tenth of a second.
+"$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
 exec "$wine" "$@"

@@ -110,4 +110,15 @@ AlertLayout LayOutAlert(const AlertView& view, int screen_columns, int screen_ro
   return layout;
 }
 
+std::string AlertAsText(const AlertView& view) {
+  std::string text;
+  for (const std::string& line : view.lines) text += "\r\n" + line;
+  text += "\r\n";
+  for (size_t i = 0; i < view.choices.size(); ++i) {
+    if (i > 0) text += " ";
+    text += "[" + view.choices[i] + "]";
+  }
+  return text;
+}
+
 }  // namespace citewalk::platform

@@ -30,6 +30,10 @@ struct AlertLayout {
 
 AlertLayout LayOutAlert(const AlertView& view, int screen_columns, int screen_rows);
 
+// The box as plain text, for a console without a screen: CR LF before each
+// message line, then CR LF and the choices in brackets separated by blanks.
+std::string AlertAsText(const AlertView& view);
+
 // Breaks `line` at blanks into pieces of at most `width` bytes; the blanks
 // at a break are dropped. An empty line gives one empty piece.
 std::vector<std::string> BreakAtBlanks(std::string_view line, size_t width);

@@ -87,18 +87,6 @@ std::string MoveTo(int row, int column) {
 
 std::string ToColumn(int column) { return "\x1b[" + std::to_string(column) + "G"; }
 
-// The alert box as text: a line per message line, then the choices.
-std::string PlainAlert(const AlertView& view) {
-  std::string text;
-  for (const std::string& line : view.lines) text += "\r\n" + line;
-  text += "\r\n";
-  for (size_t i = 0; i < view.choices.size(); ++i) {
-    if (i > 0) text += " ";
-    text += "[" + view.choices[i] + "]";
-  }
-  return text;
-}
-
 class PosixConsole : public Console {
  public:
   PosixConsole(bool terminal, bool output_terminal)
@@ -367,7 +355,7 @@ bool PosixConsole::PollCancel() {
 
 std::vector<Console::ChoiceSpot> PosixConsole::DrawAlert(const AlertView& view) {
   if (!terminal_) {
-    if (view.fresh) WriteError(PlainAlert(view));
+    if (view.fresh) WriteError(AlertAsText(view));
     return {};
   }
   int columns = 0, rows = 0;

@@ -439,14 +439,7 @@ class WindowsConsole : public Console {
 // the choices in brackets separated by blanks.
 std::vector<Console::ChoiceSpot> WindowsConsole::DrawAlertAsText(const AlertView& view) {
   if (!view.fresh) return {};
-  std::string text;
-  for (const std::string& line : view.lines) text += "\r\n" + line;
-  text += "\r\n";
-  for (size_t i = 0; i < view.choices.size(); ++i) {
-    if (i > 0) text += " ";
-    text += "[" + view.choices[i] + "]";
-  }
-  WriteError(text);
+  WriteError(AlertAsText(view));
   return {};
 }
 

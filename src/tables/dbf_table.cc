@@ -512,16 +512,27 @@ Status DbfTable::Close() {
   s = WriteDeleteMarks();
   if (first.ok()) first = s;
   if (appended_since_header_) {
-    s = WriteHeader();
-    if (!s.ok() && record_count_ > 0) {
-      // No room for the end-of-file byte past the last record: it takes the
-      // place of that record instead.
-      --record_count_;
-      disk_records_ = record_count_;
-      s = WriteHeader();
-    }
+    char today[3];
+    TodayBytes(today);
+    s = WriteClosingHeader(today);
+    disk_records_ = std::min(disk_records_, record_count_);
     if (first.ok()) first = s;
   }
+  return SyncAndRelease(first);
+}
+
+Status DbfTable::WriteClosingHeader(const char date[3]) {
+  Status s = WriteHeaderDated(date);
+  if (!s.ok() && record_count_ > 0) {
+    // No room for the end-of-file byte past the last record: it takes the
+    // place of that record instead.
+    --record_count_;
+    s = WriteHeaderDated(date);
+  }
+  return s;
+}
+
+Status DbfTable::SyncAndRelease(Status first) {
   int code = 0;
   if (!platform::Sync(file_, &code) && first.ok()) {
     first = Status::Error(WriteError(file_name_, code));
@@ -653,24 +664,12 @@ Status DbfTable::CloseFromMemory() {
     } else {
       std::copy_n(header_date_, 3, date);
     }
-    s = WriteHeaderDated(date);
-    if (!s.ok() && record_count_ > 0) {
-      // No room for the end-of-file byte past the last record: it takes the
-      // place of that record instead.
-      --record_count_;
-      s = WriteHeaderDated(date);
-    }
+    s = WriteClosingHeader(date);
     if (first.ok()) first = s;
   }
-  int code = 0;
-  if (!platform::Sync(file_, &code) && first.ok()) {
-    first = Status::Error(WriteError(file_name_, code));
-  }
-  platform::Close(file_);
-  file_ = platform::kNoFile;
   in_memory_ = false;
   held_.Release();
-  return first;
+  return SyncAndRelease(first);
 }
 
 }  // namespace citewalk

@@ -112,6 +112,12 @@ class DbfTable {
   Status WriteAt(uint64_t offset, const char* data, size_t size);
   Status ReadAt(uint64_t offset, char* data, size_t size);
   Status WriteHeader();
+  // The header written by a close; when there is no room for the
+  // end-of-file byte past the last record, it takes that record's place.
+  Status WriteClosingHeader(const char date[3]);
+  // Flushes the file to disk and closes it; returns `first`, or the flush's
+  // write error when `first` is ok.
+  Status SyncAndRelease(Status first);
   Status WriteHeaderDated(const char date[3]);
   // Memory mode: starts it on an empty table; writes the records to the file
   // and goes on there; writes the whole file at Close().

@@ -3,15 +3,16 @@ tmpfs), other programs that hold files, a run whose standard streams the
 test drives while it runs, and checks of every table left on disk."""
 import os
 import resource
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 import dbfread
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import scratch  # noqa: E402
 
 BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
@@ -33,39 +34,11 @@ def pn_url(number):
     return SERVER + QUERY + number + ".PN.&OS=pn/" + number + "&RS=PN/" + number
 
 
-class Scratch:
-    """A fresh working directory, removed afterwards. With `tmpfs_bytes` it
-    is a tmpfs of that size (root only; `mounted` tells whether it worked)."""
+class Scratch(scratch.Scratch):
+    """A scratch working directory that can be handed to the unprivileged user."""
 
     def __init__(self, tmpfs_bytes=None):
-        self.path = tempfile.mkdtemp(prefix="citewalk-rel-")
-        self.mounted = False
-        if tmpfs_bytes is not None and os.geteuid() == 0:
-            done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % tmpfs_bytes,
-                                   "tmpfs", self.path], capture_output=True)
-            self.mounted = done.returncode == 0
-        os.chmod(self.path, 0o755)
-
-    def close(self):
-        os.chmod(self.path, 0o755)
-        if self.mounted:
-            subprocess.run(["umount", self.path], capture_output=True)
-        shutil.rmtree(self.path, ignore_errors=True)
-
-    def file(self, name):
-        return os.path.join(self.path, name)
-
-    def write(self, name, *pieces):
-        with open(self.file(name), "wb") as f:
-            for piece in pieces:
-                f.write(piece)
-
-    def read(self, name):
-        with open(self.file(name), "rb") as f:
-            return f.read()
-
-    def exists(self, name):
-        return os.path.exists(self.file(name))
+        super().__init__(tmpfs_bytes, prefix="citewalk-rel-")
 
     def give_to_nobody(self):
         """The directory and everything in it belong to the unprivileged user."""

@@ -1,41 +1,16 @@
 """Runs the real citewalk binary in a scratch directory for the table tests."""
 import os
 import resource
-import shutil
 import signal
 import struct
 import subprocess
-import tempfile
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from scratch import Scratch  # noqa: E402,F401
 
 BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-
-
-class Scratch:
-    """A fresh working directory, removed afterwards."""
-
-    def __init__(self):
-        self.path = tempfile.mkdtemp(prefix="citewalk-tables-")
-        os.chmod(self.path, 0o755)
-
-    def close(self):
-        os.chmod(self.path, 0o755)
-        shutil.rmtree(self.path, ignore_errors=True)
-
-    def file(self, name):
-        return os.path.join(self.path, name)
-
-    def write(self, name, *pieces):
-        with open(self.file(name), "wb") as f:
-            for piece in pieces:
-                f.write(piece)
-
-    def read(self, name):
-        with open(self.file(name), "rb") as f:
-            return f.read()
-
-    def exists(self, name):
-        return os.path.exists(self.file(name))
 
 
 def run(scratch, keys, as_nobody=False, file_size_limit=None):

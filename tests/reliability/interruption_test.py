@@ -23,13 +23,17 @@ import zlib
 from reliability_support import BINARY, SERVER, Run, Scratch, all_table_problems, results_page
 
 PHASES = {
-    # name: (statements, test on the names of the files held open)
-    "conversion": (range(10, 36), lambda held: any(n.endswith(".htm") for n in held)),
-    "list load": (range(79, 80), lambda held: "list.txt" in held),
-    "analysis": (range(81, 140), lambda held: "cited.dbf" in held and
-                 any(n.startswith("p") and n.endswith(".txt") for n in held)),
-    "URL list": (range(142, 164), lambda held: "list0.txt" in held and "list2.txt" not in held),
-    "finishing": (range(165, 190), lambda held: "list2.txt" in held),
+    # name: (statements, test on the names of the files held open and the
+    # directory). The analysis holds a text page open only briefly while it
+    # loads it; it is told by the tables held open after the list load and
+    # before the URL list exists.
+    "conversion": (range(10, 36), lambda held, d: any(n.endswith(".htm") for n in held)),
+    "list load": (range(79, 80), lambda held, d: "list.txt" in held),
+    "analysis": (range(81, 140), lambda held, d: "cited.dbf" in held and "list.txt" not in held
+                 and not os.path.exists(os.path.join(d, "list0.txt"))),
+    "URL list": (range(142, 164),
+                 lambda held, d: "list0.txt" in held and "list2.txt" not in held),
+    "finishing": (range(165, 190), lambda held, d: "list2.txt" in held),
 }
 WAYS = ["SIGINT", "Alt+C", "SIGTERM", "SIGHUP"]
 NUMBERS = [b"%07d" % (6000000 + n) for n in range(250)]
@@ -84,12 +88,12 @@ def interrupt_in_phase(pid, directory, phase, rng, deliver, timeout=60):
     in_phase = PHASES[phase][1]
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if in_phase(held_files(pid, directory)):
+        if in_phase(held_files(pid, directory), directory):
             time.sleep(rng.uniform(0, 0.02))
             os.kill(pid, signal.SIGSTOP)
             try:
                 held = held_files(pid, directory)
-                if in_phase(held):
+                if in_phase(held, directory):
                     deliver()
                     return held
             finally:

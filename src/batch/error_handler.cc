@@ -11,8 +11,7 @@ HandlerOutcome HandleRuntimeError(platform::Console& console, const RuntimeError
   if (error.gencode == 41 && error.can_retry) return HandlerOutcome{HandlerChoice::kRetry, false};
   // Only a table open fails quietly; a text file that is refused is reported,
   // so that a page or the cited list is never lost without a word.
-  if (error.gencode == 21 && error.os_code == 32 && error.can_default &&
-      error.subsystem != "SDF") {
+  if (error.gencode == 21 && error.os_code == 32 && error.can_default && error.subsystem != "SDF") {
     return HandlerOutcome{HandlerChoice::kDefault, true};
   }
   if (error.gencode == 40 && error.can_default)

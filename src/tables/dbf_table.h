@@ -1,4 +1,4 @@
-// One open DBF table file (dBASE III layout, no memo): its fields, its
+// One open DBF table file (version 3 layout, no memo): its fields, its
 // record count and one current record.
 //
 // The table is held exclusively from Create()/Open() to Close(). Bytes reach

@@ -260,7 +260,10 @@ Status DbfTable::LeaveCurrent() {
   if (current_ > disk_records_) {
     appends_ += record_;
     record_changed_ = false;
-    return appends_.size() >= kBlockBytes ? FlushAppends() : Status::Ok();
+    // Only the scratch line table collects its new records in blocks; the
+    // other tables put each record in the file as soon as it is left.
+    bool collect = memory_budget_ > 0 && appends_.size() < kBlockBytes;
+    return collect ? Status::Ok() : FlushAppends();
   }
   Status s = WriteAt(RecordOffset(current_), record_.data(), record_.size());
   if (!s.ok()) return s;

@@ -7,9 +7,9 @@
 //     pack that removed records, and by Close() after an append; each header
 //     write puts 0x1A after the last record and cuts the file there;
 //   - the current record is written when the table leaves it (a move, the
-//     next append, a pack, Close()); appended records may be collected and
-//     written in blocks, and are all on disk whenever the table moves away
-//     from the end or is closed;
+//     next append, a pack, Close()); a table told to KeepInMemory() (the
+//     scratch line table) may collect appended records and write them in
+//     blocks, all on disk whenever it moves away from the end or is closed;
 //   - DeleteAll() marks every record; the marks are kept in memory and reach
 //     the file at Close() unless a pack removes the records first;
 //   - Close() flushes the file to disk.

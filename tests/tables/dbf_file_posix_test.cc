@@ -33,6 +33,21 @@ TEST_F(DbfFilePosixTest, AppendedRowsReachTheFileBeforeTheHeader) {
   EXPECT_EQ(before_close.size(), 130u + 34 * rows);
 }
 
+TEST_F(DbfFilePosixTest, EachCitationRowReachesTheFileWhenTheNextIsAppended) {
+  MakeCiting();
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(tables_.Append().ok());
+    ASSERT_TRUE(tables_.Replace("PATNR", "51234" + std::to_string(i)).ok());
+    // The rows before the current one are in the file, over the old
+    // end-of-file byte; the current one is not yet.
+    std::string bytes = Bytes("citing.dbf");
+    ASSERT_EQ(bytes.size(), i == 1 ? 131u : 130u + 34u * static_cast<size_t>(i - 1)) << i;
+    if (i > 1) {
+      EXPECT_EQ(bytes.substr(130u + 34u * (i - 2), 7), " 51234" + std::to_string(i - 1));
+    }
+  }
+}
+
 TEST_F(DbfFilePosixTest, PackWritesTheEmptiedFileAtOnce) {
   MakeData();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(tables_.Append().ok());

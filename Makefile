@@ -18,11 +18,15 @@ build:
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-demo: build
+# The demo needs only a compiler and CMake: the tool is built without tests.
+demo:
+	@sh tools/install-deps.sh cmake g++ make
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target citewalk
 	@rm -rf "$(DEMO_DIR)" && mkdir -p "$(DEMO_DIR)"
 	@cp examples/sample/* "$(DEMO_DIR)/"
 	@echo "Running citewalk in $(DEMO_DIR) with the answer $(DEMO_PAGES)"
-	@cd "$(DEMO_DIR)" && printf '$(DEMO_PAGES)\r' | $(CURDIR)/build/default/citewalk; \
+	@cd "$(DEMO_DIR)" && printf '$(DEMO_PAGES)\r' | $(CURDIR)/build/release/citewalk; \
 	  status=$$?; echo; echo "exit status: $$status"
 	@echo; echo "list2.txt (the finished URL list):"; cat "$(DEMO_DIR)/list2.txt" | tr -d '\032'; echo
 	@echo "Files written in $(DEMO_DIR):"; ls -l "$(DEMO_DIR)"

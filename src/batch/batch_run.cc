@@ -45,8 +45,7 @@ bool BatchRun::Do(int statement, const std::function<Status()>& op) {
       EndByCancel(status.error().levels);
       return false;
     }
-    HandlerOutcome outcome = HandleRuntimeError(console_, status.error());
-    switch (outcome.choice) {
+    switch (HandleRuntimeError(console_, status.error())) {
       case HandlerChoice::kRetry:
         continue;
       case HandlerChoice::kDefault:

@@ -7,15 +7,14 @@
 
 namespace citewalk {
 
-HandlerOutcome HandleRuntimeError(platform::Console& console, const RuntimeError& error) {
-  if (error.gencode == 41 && error.can_retry) return HandlerOutcome{HandlerChoice::kRetry, false};
+HandlerChoice HandleRuntimeError(platform::Console& console, const RuntimeError& error) {
+  if (error.gencode == 41 && error.can_retry) return HandlerChoice::kRetry;
   // Only a table open fails quietly; a text file that is refused is reported,
   // so that a page or the cited list is never lost without a word.
   if (error.gencode == 21 && error.os_code == 32 && error.can_default && error.subsystem != "SDF") {
-    return HandlerOutcome{HandlerChoice::kDefault, true};
+    return HandlerChoice::kDefault;
   }
-  if (error.gencode == 40 && error.can_default)
-    return HandlerOutcome{HandlerChoice::kDefault, true};
+  if (error.gencode == 40 && error.can_default) return HandlerChoice::kDefault;
 
   std::vector<std::string> lines{ErrorMessage(error)};
   std::string note = OsNote(error);
@@ -32,7 +31,7 @@ HandlerOutcome HandleRuntimeError(platform::Console& console, const RuntimeError
   }
   int taken = RunAlertBox(console, lines, choices);
   if (taken < 0 || taken >= static_cast<int>(meaning.size())) taken = 0;
-  return HandlerOutcome{meaning[static_cast<size_t>(taken)], false};
+  return meaning[static_cast<size_t>(taken)];
 }
 
 }  // namespace citewalk

@@ -1,10 +1,10 @@
 // The default error handler: decides what happens to a runtime error.
 //
 // In this order: a retryable "Lock failure" (41) is retried silently; an
-// "Open error" (21) of a table with OS code 32 that may give up, and an "Append lock
-// failed" (40) that may give up, fail quietly (the network-error flag is
-// set); any other error shows the alert box with "Quit", then "Retry" and
-// "Default" where the error permits them, and returns the choice taken.
+// "Open error" (21) of a table with OS code 32 that may give up, and an
+// "Append lock failed" (40) that may give up, fail quietly (kDefault, no
+// alert box); any other error shows the alert box with "Quit", then "Retry"
+// and "Default" where the error permits them, and returns the choice taken.
 // The handler writes no report; the batch run does that on "Quit".
 #ifndef CITEWALK_BATCH_ERROR_HANDLER_H_
 #define CITEWALK_BATCH_ERROR_HANDLER_H_
@@ -16,12 +16,7 @@ namespace citewalk {
 
 enum class HandlerChoice { kRetry, kDefault, kQuit };
 
-struct HandlerOutcome {
-  HandlerChoice choice = HandlerChoice::kQuit;
-  bool network_error = false;  // the quiet failure of an open
-};
-
-HandlerOutcome HandleRuntimeError(platform::Console& console, const RuntimeError& error);
+HandlerChoice HandleRuntimeError(platform::Console& console, const RuntimeError& error);
 
 }  // namespace citewalk
 

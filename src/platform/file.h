@@ -59,6 +59,10 @@ bool Close(NativeFile file);
 // held exclusively by another program is not deleted (32).
 int Erase(const std::string& name);
 
+// `name` with `extension` (".dbf", ".txt") added when its last part has
+// no extension of its own.
+std::string WithDefaultExtension(const std::string& name, const std::string& extension);
+
 // Maps a native error number to the DOS-style code.
 int DosCodeFromNative(int native_error);
 

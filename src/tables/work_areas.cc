@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file.h"
 #include "tables/dbf_table.h"
 #include "tables/field_value.h"
 #include "tables/table_errors.h"
@@ -37,10 +38,7 @@ std::string Upper(std::string_view text) {
 
 // The file of a table: ".dbf" is added to a name without an extension.
 std::string TableFile(const std::string& name) {
-  size_t base = name.find_last_of("/\\");
-  base = base == std::string::npos ? 0 : base + 1;
-  if (name.find('.', base) != std::string::npos) return name;
-  return name + ".dbf";
+  return platform::WithDefaultExtension(name, ".dbf");
 }
 
 // The alias: the file name without directory and extension, upper-cased.
@@ -52,7 +50,7 @@ std::string AliasOf(const std::string& file) {
 }
 
 // Adds the call levels (innermost first) to a failed or cancelled status.
-Status At(Status status, std::initializer_list<const char*> levels) {
+Status WithLevels(Status status, std::initializer_list<const char*> levels) {
   if (!status.ok()) {
     for (const char* level : levels) status.Within(level);
   }
@@ -60,7 +58,7 @@ Status At(Status status, std::initializer_list<const char*> levels) {
 }
 
 Status Fail(RuntimeError error, std::initializer_list<const char*> levels) {
-  return At(Status::Error(std::move(error)), levels);
+  return WithLevels(Status::Error(std::move(error)), levels);
 }
 
 std::vector<FieldDef> StructureFields() {
@@ -163,42 +161,42 @@ void WorkAreas::Install(std::unique_ptr<DbfTable> table) {
 
 Status WorkAreas::CreateStructureTable(const std::string& name) {
   Status s = CloseArea(Current());
-  if (!s.ok()) return At(s, {"__DBCREATE"});
+  if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   std::unique_ptr<DbfTable> table;
   s = DbfTable::Create(TableFile(name), StructureFields(), &table);
-  if (!s.ok()) return At(s, {"__DBCREATE"});
+  if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   Install(std::move(table));
   return Status::Ok();
 }
 
 Status WorkAreas::CreateFromStructure(const std::string& name, const std::string& source) {
   Status s = CloseArea(Current());
-  if (!s.ok()) return At(s, {"__DBCREATE"});
+  if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   std::unique_ptr<DbfTable> structure;
   s = DbfTable::Open(TableFile(source), &structure);
-  if (!s.ok()) return At(s, {"DBUSEAREA", "__DBCREATE"});
+  if (!s.ok()) return WithLevels(s, {"DBUSEAREA", "__DBCREATE"});
   std::vector<StructureRow> rows;
   s = ReadStructure(*structure, &rows);
   Status closed = structure->Close();
   if (s.ok()) s = closed;
-  if (!s.ok()) return At(s, {"__DBCREATE"});
+  if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
 
   std::string file = TableFile(name);
   std::vector<FieldDef> fields;
   if (!FieldsFromStructure(rows, &fields)) return Fail(CreateError(file, 0), {"__DBCREATE"});
   std::unique_ptr<DbfTable> table;
   s = DbfTable::Create(file, std::move(fields), &table);
-  if (!s.ok()) return At(s, {"__DBCREATE"});
+  if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   Install(std::move(table));
   return Status::Ok();
 }
 
 Status WorkAreas::Use(const std::string& name) {
   Status s = CloseArea(Current());
-  if (!s.ok()) return At(s, {"DBUSEAREA"});
+  if (!s.ok()) return WithLevels(s, {"DBUSEAREA"});
   std::unique_ptr<DbfTable> table;
   s = DbfTable::Open(TableFile(name), &table);
-  if (!s.ok()) return At(s, {"DBUSEAREA"});
+  if (!s.ok()) return WithLevels(s, {"DBUSEAREA"});
   Install(std::move(table));
   return Status::Ok();
 }
@@ -226,7 +224,7 @@ Status WorkAreas::Append() {
   Area& area = Current();
   if (!area.table) return Fail(WorkareaNotInUse("DBAPPEND"), {"DBAPPEND"});
   area.found = false;
-  return At(area.table->AppendBlank(), {"DBAPPEND"});
+  return WithLevels(area.table->AppendBlank(), {"DBAPPEND"});
 }
 
 // Finds the field a store goes to; the error names the field as written.
@@ -265,14 +263,14 @@ Status WorkAreas::DeleteAll() {
   Area& area = Current();
   if (!area.table) return Fail(WorkareaNotInUse("DBEVAL"), {"DBEVAL"});
   area.found = false;
-  return At(area.table->DeleteAll(), {"DBEVAL"});
+  return WithLevels(area.table->DeleteAll(), {"DBEVAL"});
 }
 
 Status WorkAreas::Pack() {
   Area& area = Current();
   if (!area.table) return Fail(WorkareaNotInUse("__DBPACK"), {"__DBPACK"});
   area.found = false;
-  return At(area.table->Pack(), {"__DBPACK"});
+  return WithLevels(area.table->Pack(), {"__DBPACK"});
 }
 
 Status WorkAreas::CloseAll() {
@@ -282,7 +280,7 @@ Status WorkAreas::CloseAll() {
     if (first.ok() && !s.ok()) first = s;
   }
   current_ = 1;
-  return At(first, {"DBCLOSEALL"});
+  return WithLevels(first, {"DBCLOSEALL"});
 }
 
 Status WorkAreas::AppendFromText(const std::string& file_name) {
@@ -293,14 +291,14 @@ Status WorkAreas::AppendFromText(const std::string& file_name) {
   Status s = LoadText(file_name, *area.table, cancel_, &cancelled);
   if (area.table->record_count() != before) area.found = false;
   if (cancelled) return Status::Cancelled({CallLevel{"__DBSDF", 0}});
-  return At(s, {"__DBSDF"});
+  return WithLevels(s, {"__DBSDF"});
 }
 
 Status WorkAreas::GoTop() {
   Area& area = Current();
   if (!area.table) return Fail(WorkareaNotInUse("DBGOTOP"), {"DBGOTOP"});
   area.found = false;
-  return At(area.table->GoTo(1), {"DBGOTOP"});
+  return WithLevels(area.table->GoTo(1), {"DBGOTOP"});
 }
 
 Status WorkAreas::Skip() {
@@ -308,7 +306,7 @@ Status WorkAreas::Skip() {
   if (!area.table) return Fail(WorkareaNotInUse("DBSKIP"), {"DBSKIP"});
   area.found = false;
   if (area.table->eof()) return Status::Ok();
-  return At(area.table->GoTo(area.table->recno() + 1), {"DBSKIP"});
+  return WithLevels(area.table->GoTo(area.table->recno() + 1), {"DBSKIP"});
 }
 
 bool WorkAreas::Eof() const {
@@ -328,11 +326,11 @@ Status WorkAreas::Search(const char* operation) {
   if (index < 0) {
     Status s = Status::Error(VariableDoesNotExist(area.field));
     s.error().levels.push_back(CallLevel{"(b)CITEWALK", area.statement});
-    return At(s, {operation});
+    return WithLevels(s, {operation});
   }
   bool cancelled = false;
   Status s = table.SeekContaining(index, area.needle, cancel_, &cancelled);
-  if (!s.ok()) return At(s, {operation});
+  if (!s.ok()) return WithLevels(s, {operation});
   if (cancelled) return Status::Cancelled({CallLevel{operation, 0}});
   area.found = !table.eof();
   return Status::Ok();
@@ -347,7 +345,7 @@ Status WorkAreas::Locate(const Text& needle, const std::string& field, int state
   area.statement = statement;
   area.found = false;
   Status s = area.table->GoTo(1);
-  if (!s.ok()) return At(s, {"__DBLOCATE"});
+  if (!s.ok()) return WithLevels(s, {"__DBLOCATE"});
   return Search("__DBLOCATE");
 }
 
@@ -358,7 +356,7 @@ Status WorkAreas::Continue() {
   area.found = false;
   if (area.table->eof()) return Status::Ok();
   Status s = area.table->GoTo(area.table->recno() + 1);
-  if (!s.ok()) return At(s, {"__DBCONTINUE"});
+  if (!s.ok()) return WithLevels(s, {"__DBCONTINUE"});
   return Search("__DBCONTINUE");
 }
 

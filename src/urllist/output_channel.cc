@@ -10,13 +10,6 @@ constexpr std::string_view kLineBreak = "\r\n";
 constexpr char kEndOfFile = 0x1A;
 constexpr size_t kFileBuffer = 64 * 1024;
 
-bool HasExtension(std::string_view name) {
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  size_t separator = name.find_last_of("/\\");
-  return separator == std::string_view::npos || dot > separator;
-}
-
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view lower) {
   if (text.size() < lower.size()) return false;
   for (size_t i = 0; i < lower.size(); ++i) {
@@ -74,8 +67,7 @@ void OutputChannel::SetAlternate(std::string_view on_off) {
 Status OutputChannel::SetAlternateFile(const Text& name) {
   CloseFile();
   if (name.empty()) return Status::Ok();
-  std::string path = name;
-  if (!HasExtension(path)) path += ".txt";
+  std::string path = platform::WithDefaultExtension(name, ".txt");
   platform::OpenResult opened = platform::CreateExclusive(path);
   if (opened.file == platform::kNoFile) {
     RuntimeError error;

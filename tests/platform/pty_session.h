@@ -28,12 +28,9 @@
 #include <string_view>
 #include <thread>
 
-namespace citewalk::testing {
+#include "support/run_citewalk.h"
 
-inline std::string CitewalkBinary() {
-  const char* path = std::getenv("CITEWALK_BINARY");
-  return path != nullptr && *path != '\0' ? path : CITEWALK_BINARY;
-}
+namespace citewalk::testing {
 
 inline void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -81,7 +78,7 @@ class PtySession {
 
   // Runs the citewalk binary in `directory`.
   void StartBinary(const std::string& directory) {
-    std::string binary = CitewalkBinary();
+    std::string binary = CitewalkBinaryPath();
     Start(
         [&binary] {
           ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));

@@ -19,7 +19,7 @@ TEST(TerminalEchoTest, ControlBytesInAUrlAreShownAsQuestionMarks) {
                 "Results of Search REF/5123456</B>: 2 patents\n<TD valign=top>\n"
                 "<A HREF=/n>6\x1b[2J\x07</A>\n");
   PtySession session(80, 24, error_dir.PathOf("err"));
-  std::string binary = CitewalkBinary();
+  std::string binary = CitewalkBinaryPath();
   session.Start(
       [&binary] {
         ::setenv("CITEWALK_SEARCH_SERVER", "http://search.test", 1);

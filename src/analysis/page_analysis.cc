@@ -31,7 +31,7 @@ bool SingleDocument(BatchRun& run) {
   RunState& vars = run.vars();
   if (!run.Do(102, [&] { return tables.Skip(); })) return false;
   if (!run.Step(103)) return false;
-  Text line = tables.FieldText(kLineField);
+  std::string_view line = tables.FieldView(kLineField);
   vars.vpatnr = Substr(line, Rat("REF/", line) + 4);
   if (!run.Step(104)) return false;
   vars.vpatnr = Substr(vars.vpatnr, 1, At("\"", vars.vpatnr) - 1);
@@ -54,7 +54,7 @@ bool ResultsList(BatchRun& run) {
   if (!LocateLine(run, 115, "Results of Search")) return false;
 
   if (!run.Step(116)) return false;
-  Text line = tables.FieldText(kLineField);
+  std::string_view line = tables.FieldView(kLineField);
   vars.vpatnr = Substr(line, At("REF/", line) + 4);
   if (!run.Step(117)) return false;
   vars.vpatnr = Substr(vars.vpatnr, 1, At("<", vars.vpatnr) - 1);
@@ -75,7 +75,7 @@ bool ResultsList(BatchRun& run) {
     if (!NumLessEqual(vars.v2, vars.vtc) || tables.Eof()) break;
     if (!run.Do(125, [&] { return tables.Skip(); })) return false;
     if (!run.Step(126)) return false;
-    Text row_line = tables.FieldText(kLineField);
+    std::string_view row_line = tables.FieldView(kLineField);
     vars.vciting = Substr(row_line, Rat("</A>", row_line) - 10);
     if (!run.Step(127)) return false;
     vars.vciting = Substr(vars.vciting, At(">", vars.vciting) + 1);

@@ -11,6 +11,7 @@
 #ifndef CITEWALK_BATCH_RUNTIME_ERROR_H_
 #define CITEWALK_BATCH_RUNTIME_ERROR_H_
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,19 +46,35 @@ class Status {
  public:
   enum class Kind { kOk, kError, kCancelled };
 
+  // The error lives on the heap, so that the usual outcome, ok, is one
+  // pointer to pass back and nothing to build or destroy.
   Status() = default;
+  Status(const Status& other)
+      : kind_(other.kind_),
+        error_(other.error_ ? std::make_unique<RuntimeError>(*other.error_) : nullptr) {}
+  Status& operator=(const Status& other) {
+    if (this != &other) {
+      kind_ = other.kind_;
+      error_ = other.error_ ? std::make_unique<RuntimeError>(*other.error_) : nullptr;
+    }
+    return *this;
+  }
+  Status(Status&&) noexcept = default;
+  Status& operator=(Status&&) noexcept = default;
+
   static Status Ok() { return Status(); }
   static Status Error(RuntimeError error) {
     Status s;
     s.kind_ = Kind::kError;
-    s.error_ = std::move(error);
+    s.error_ = std::make_unique<RuntimeError>(std::move(error));
     return s;
   }
   // A cancel key was seen inside the runtime operations named by `levels`.
   static Status Cancelled(std::vector<CallLevel> levels) {
     Status s;
     s.kind_ = Kind::kCancelled;
-    s.error_.levels = std::move(levels);
+    s.error_ = std::make_unique<RuntimeError>();
+    s.error_->levels = std::move(levels);
     return s;
   }
 
@@ -65,17 +82,26 @@ class Status {
   bool is_error() const { return kind_ == Kind::kError; }
   bool is_cancelled() const { return kind_ == Kind::kCancelled; }
   Kind kind() const { return kind_; }
-  const RuntimeError& error() const { return error_; }
-  RuntimeError& error() { return error_; }
+  // An ok status reads as an empty error.
+  const RuntimeError& error() const { return error_ ? *error_ : NoError(); }
+  RuntimeError& error() {
+    if (!error_) error_ = std::make_unique<RuntimeError>();
+    return *error_;
+  }
   // Adds an outer runtime level (a caller operation) to the levels.
   Status& Within(const std::string& operation) {
-    error_.levels.push_back(CallLevel{operation, 0});
+    error().levels.push_back(CallLevel{operation, 0});
     return *this;
   }
 
  private:
+  static const RuntimeError& NoError() {
+    static const RuntimeError none;
+    return none;
+  }
+
   Kind kind_ = Kind::kOk;
-  RuntimeError error_;
+  std::unique_ptr<RuntimeError> error_;
 };
 
 // Message line of the alert box and the report, e.g.

@@ -59,7 +59,7 @@ bool FinishUrlList(BatchRun& run) {
     if (!run.Step(184)) return false;
     files.FWrite(v.outfile, v.buffer);
     if (!run.Step(186)) return false;
-    v.buffer = Space(kChunkSize);
+    v.buffer.assign(static_cast<size_t>(kChunkSize), ' ');  // SPACE(512)
   }
 
   if (!run.Step(188)) return false;

@@ -9,8 +9,9 @@ namespace {
 
 constexpr int64_t kChunkSize = 512;
 
-// Statements 17 to 34: VINP becomes VOUT, chunk by chunk.
-bool ConvertPage(BatchRun& run) {
+// Statements 17 to 34: VINP becomes VOUT, chunk by chunk. The chunk buffer
+// and `scratch` trade places at each replacement, so no chunk allocates.
+bool ConvertPage(BatchRun& run, Text& scratch) {
   RunState& v = run.vars();
   FileFacilities& files = run.files();
 
@@ -23,13 +24,15 @@ bool ConvertPage(BatchRun& run) {
 
   for (;;) {
     if (!run.Step(21)) return false;
-    v.buffer = Space(kChunkSize);
+    v.buffer.assign(static_cast<size_t>(kChunkSize), ' ');  // SPACE(512)
     if (!run.Step(22)) return false;
     v.v1 = Number::Whole(files.FRead(v.infile, v.buffer, kChunkSize));
     if (!run.Step(23)) return false;
-    v.buffer = StrTran(v.buffer, "\n", "\r\n");
+    StrTranInto(v.buffer, "\n", "\r\n", &scratch);
+    v.buffer.swap(scratch);
     if (!run.Step(24)) return false;
-    v.buffer = StrTran(v.buffer, "\r\r", "\r");
+    StrTranInto(v.buffer, "\r\r", "\r", &scratch);
+    v.buffer.swap(scratch);
     if (!run.Step(25)) return false;
     if (NumLess(v.v1, Number::Whole(kChunkSize))) {
       if (!run.Step(26)) return false;
@@ -55,6 +58,7 @@ bool ConvertPage(BatchRun& run) {
 
 bool ConvertPages(BatchRun& run) {
   RunState& v = run.vars();
+  Text scratch;
   if (!run.Step(10)) return false;
   v.n = Number::Whole(1);
   for (;;) {
@@ -66,7 +70,7 @@ bool ConvertPages(BatchRun& run) {
     v.vinp = "p" + v.v2a + ".htm";
     if (!run.Step(14)) return false;
     v.vout = "p" + v.v2a + ".txt";
-    if (!ConvertPage(run)) return false;
+    if (!ConvertPage(run, scratch)) return false;
     if (!run.Step(35)) return false;
     v.n = Add(v.n, Number::Whole(1));
   }

@@ -579,35 +579,35 @@ void DbfTable::MoveHeld(uint32_t recno) {
 bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,
                         const std::function<bool()>& cancelled, bool* was_cancelled) {
   // A record keeps its bytes without trailing blanks. A needle that does not
-  // end in a blank can only match within those bytes; one that does is
-  // looked for in the whole field.
+  // end in a blank can only match within those bytes, and the records are
+  // searched as one block, a few thousand at a time; one that does end in a
+  // blank is looked for in the whole field.
   const size_t from = static_cast<size_t>(field.offset);
   const size_t to = from + static_cast<size_t>(field.width);
   const bool ends_in_blank = !needle.empty() && needle.back() == ' ';
   std::string whole;
-  uint32_t since_poll = 0;
-  for (uint32_t recno = current_; recno <= record_count_; ++recno) {
-    std::string_view kept = held_.Kept(recno);
-    std::string_view value;
-    if (ends_in_blank) {
-      whole.resize(record_length_);
-      held_.CopyOut(recno, whole.data(), whole.size());
-      value = std::string_view(whole).substr(from, to - from);
-    } else if (kept.size() > from) {
-      value = kept.substr(from, std::min(kept.size(), to) - from);
-    }
-    if (Contains(needle, value)) {
-      MoveHeld(recno);
-      return true;
-    }
-    if (++since_poll == kSeekPollRecords) {
-      since_poll = 0;
-      if (cancelled && cancelled()) {
-        *was_cancelled = true;
-        MoveHeld(recno);
-        return false;
+  for (uint32_t first = current_; first <= record_count_;) {
+    uint32_t last = std::min(record_count_, first + (kSeekPollRecords - 1));
+    uint32_t found = 0;
+    if (!ends_in_blank) {
+      found = held_.Find(first, last, from, to, needle);
+    } else {
+      for (uint32_t recno = first; recno <= last && found == 0; ++recno) {
+        whole.resize(record_length_);
+        held_.CopyOut(recno, whole.data(), whole.size());
+        if (Contains(needle, std::string_view(whole).substr(from, to - from))) found = recno;
       }
     }
+    if (found != 0) {
+      MoveHeld(found);
+      return true;
+    }
+    if (last - first + 1 == kSeekPollRecords && cancelled && cancelled()) {
+      *was_cancelled = true;
+      MoveHeld(last);
+      return false;
+    }
+    first = last + 1;
   }
   MoveHeld(record_count_ + 1);
   return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/byte_search.h"
+
 namespace citewalk {
 
 std::string_view HeldRecords::Kept(std::string_view record) {
@@ -33,6 +35,7 @@ void HeldRecords::Store(uint32_t recno, std::string_view record) {
   } else {
     span.offset = static_cast<uint32_t>(bytes_.size());
     bytes_.append(kept);
+    in_order_ = in_order_ && recno == size();
   }
   span.length = static_cast<uint32_t>(kept.size());
 }
@@ -49,6 +52,7 @@ uint32_t HeldRecords::RemoveDeleted(uint32_t marked_through) {
     // All gone: the memory is kept for the records that come next.
     bytes_.clear();
     spans_.clear();
+    in_order_ = true;
     return 0;
   }
   std::string bytes;
@@ -61,12 +65,51 @@ uint32_t HeldRecords::RemoveDeleted(uint32_t marked_through) {
   }
   bytes_.swap(bytes);
   spans_.swap(spans);
+  in_order_ = true;
   return size();
 }
 
 void HeldRecords::Release() {
   std::string().swap(bytes_);
   std::vector<Span>().swap(spans_);
+  in_order_ = true;
+}
+
+uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to,
+                           std::string_view needle) const {
+  if (needle.empty() || first > last || last > size()) return 0;
+  if (!in_order_) return FindEach(first, last, from, to, needle);
+  const size_t begin = spans_[first - 1].offset;
+  const size_t end = spans_[last - 1].offset + spans_[last - 1].length;
+  const std::string_view block = std::string_view(bytes_).substr(begin, end - begin);
+  size_t index = first - 1;  // the record the scan has reached
+  size_t scan = 0;           // where the search goes on within the block
+  while (scan < block.size()) {
+    const char* hit = FindBytes(block.substr(scan), needle);
+    if (hit == nullptr) return 0;
+    const size_t at = static_cast<size_t>(hit - bytes_.data());
+    while (index + 1 < last && spans_[index + 1].offset <= at) ++index;
+    const Span& span = spans_[index];
+    // A hit across two records, in a record's flag byte or outside the
+    // field does not count; the search goes on after its first byte.
+    const size_t field_end = span.offset + std::min<size_t>(span.length, to);
+    if (at >= span.offset + from && at + needle.size() <= field_end) {
+      return static_cast<uint32_t>(index + 1);
+    }
+    scan = at - begin + 1;
+  }
+  return 0;
+}
+
+uint32_t HeldRecords::FindEach(uint32_t first, uint32_t last, size_t from, size_t to,
+                               std::string_view needle) const {
+  for (uint32_t recno = first; recno <= last; ++recno) {
+    std::string_view kept = Kept(recno);
+    if (kept.size() <= from) continue;
+    std::string_view value = kept.substr(from, std::min(kept.size(), to) - from);
+    if (FindBytes(value, needle) != nullptr) return recno;
+  }
+  return 0;
 }
 
 }  // namespace citewalk

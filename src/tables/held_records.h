@@ -36,6 +36,12 @@ class HeldRecords {
     const Span& span = spans_[recno - 1];
     return std::string_view(bytes_).substr(span.offset, span.length);
   }
+  // The first record from `first` to `last` (1-based, inclusive) whose
+  // kept bytes hold `needle` wholly inside [`from`, `to`) of the record, or
+  // 0. The records are searched as one block of bytes while they lie in
+  // record order, which they do until a store moves a record.
+  uint32_t Find(uint32_t first, uint32_t last, size_t from, size_t to,
+                std::string_view needle) const;
   // Writes record `recno` as `length` bytes (blank-padded) into `out`.
   void CopyOut(uint32_t recno, char* out, size_t length) const;
   // Removes the records marked deleted ("*" flag) and records 1 to
@@ -53,8 +59,13 @@ class HeldRecords {
   static std::string_view Kept(std::string_view record);
   static size_t KeptLength(char flag, std::string_view body);
 
+  // Record by record, for records out of order.
+  uint32_t FindEach(uint32_t first, uint32_t last, size_t from, size_t to,
+                    std::string_view needle) const;
+
   std::string bytes_;
   std::vector<Span> spans_;
+  bool in_order_ = true;  // record offsets rise with the record numbers
 };
 
 }  // namespace citewalk

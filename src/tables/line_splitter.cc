@@ -6,7 +6,22 @@
 namespace citewalk {
 
 namespace {
+
 constexpr char kEndOfFile = 0x1A;
+
+// The CR of the first CR LF in [from, end), or nullptr. CRs are rare in page
+// text except in line ends, so they are what the scan looks for.
+const char* FindLineEnd(const char* from, const char* end) {
+  while (from < end) {
+    const void* cr = std::memchr(from, '\r', static_cast<size_t>(end - from));
+    if (cr == nullptr) return nullptr;
+    const char* at = static_cast<const char*>(cr);
+    if (at + 1 < end && at[1] == '\n') return at;
+    from = at + 1;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 LineSplitter::LineSplitter(size_t keep, LineHandler on_line)
@@ -49,25 +64,28 @@ bool LineSplitter::Scan(const char* data, size_t size) {
     }
   }
   while (i < size) {
-    const void* cr = std::memchr(data + i, '\r', size - i);
-    if (cr == nullptr) {
-      Take(data + i, size - i);
+    const char* end = FindLineEnd(data + i, data + size);
+    if (end == nullptr) {
+      // The rest belongs to the open line; a CR at the very end may be the
+      // first half of its line end.
+      if (data[size - 1] == '\r') {
+        Take(data + i, size - i - 1);
+        held_cr_ = true;
+        line_open_ = true;
+      } else {
+        Take(data + i, size - i);
+      }
       break;
     }
-    size_t at = static_cast<size_t>(static_cast<const char*>(cr) - data);
-    Take(data + i, at - i);
-    if (at + 1 == size) {
-      held_cr_ = true;
-      line_open_ = true;
-      break;
-    }
-    if (data[at + 1] == '\n') {
-      if (!EndLine()) return false;
-      i = at + 2;
+    size_t at = static_cast<size_t>(end - data);
+    if (!line_open_) {
+      // The whole line lies in this piece: it is handed on where it stands.
+      if (!on_line_(std::string_view(data + i, std::min(at - i, keep_)))) return false;
     } else {
-      Take(data + at, 1);
-      i = at + 1;
+      Take(data + i, at - i);
+      if (!EndLine()) return false;
     }
+    i = at + 2;
   }
   return true;
 }

@@ -36,6 +36,26 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
+// The index of the field called `name`, in any case, or -1. Field names are
+// kept upper case.
+int FindField(const DbfTable* table, std::string_view name) {
+  if (table == nullptr) return -1;
+  const std::vector<FieldDef>& fields = table->fields();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::string& stored = fields[i].name;
+    if (stored.size() != name.size()) continue;
+    size_t k = 0;
+    while (k < name.size()) {
+      char c = name[k];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != stored[k]) break;
+      ++k;
+    }
+    if (k == name.size()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // The file of a table: ".dbf" is added to a name without an extension.
 std::string TableFile(const std::string& name) {
   return platform::WithDefaultExtension(name, ".dbf");
@@ -229,7 +249,7 @@ Status WorkAreas::Append() {
 
 // Finds the field a store goes to; the error names the field as written.
 static Status StoreTarget(DbfTable* table, const std::string& field, char type, int* index) {
-  *index = table ? table->FieldIndex(Upper(field)) : -1;
+  *index = FindField(table, field);
   if (*index < 0) return Status::Error(VariableDoesNotExist(Upper(field)));
   if (table->fields()[static_cast<size_t>(*index)].type != type) {
     return Status::Error(DataTypeError(Upper(field)));
@@ -360,16 +380,18 @@ Status WorkAreas::Continue() {
   return Search("__DBCONTINUE");
 }
 
-Text WorkAreas::FieldText(const std::string& field) const {
+Text WorkAreas::FieldText(const std::string& field) const { return Text(FieldView(field)); }
+
+std::string_view WorkAreas::FieldView(std::string_view field) const {
   const DbfTable* table = Current().table.get();
-  int index = table ? table->FieldIndex(Upper(field)) : -1;
-  if (index < 0) return Text();
-  return Text(table->FieldBytes(index));
+  int index = FindField(table, field);
+  if (index < 0) return std::string_view();
+  return table->FieldBytes(index);
 }
 
 Number WorkAreas::FieldNumber(const std::string& field) const {
   const DbfTable* table = Current().table.get();
-  int index = table ? table->FieldIndex(Upper(field)) : -1;
+  int index = FindField(table, field);
   if (index < 0) return Number();
   const FieldDef& def = table->fields()[static_cast<size_t>(index)];
   return ReadNumericField(table->FieldBytes(index), def.decimals);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "batch/runtime_error.h"
 #include "text/text.h"
@@ -85,6 +86,8 @@ class WorkAreas {
   // Field values of the current record of the current area; blank (or 0)
   // at the end-of-file position. Unknown field or empty area: empty text / 0.
   Text FieldText(const std::string& field) const;
+  // The same bytes in place: valid until the next operation on the tables.
+  std::string_view FieldView(std::string_view field) const;
   Number FieldNumber(const std::string& field) const;
 
  private:

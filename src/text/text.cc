@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "text/byte_search.h"
+
 namespace citewalk {
 
 namespace {
@@ -184,27 +186,8 @@ Text Str(const Number& number) {
 }
 
 int64_t At(std::string_view needle, std::string_view haystack) {
-  if (needle.empty() || needle.size() > haystack.size()) return 0;
-  // Candidates are found by the needle's first byte and checked by its last
-  // byte before the rest is compared: page lines are full of the bytes that
-  // markers begin with ("<", "t"), rarely followed at the right distance by
-  // the marker's last byte.
-  const char* begin = haystack.data();
-  const char first = needle[0];
-  const char last = needle.back();
-  const size_t rest = needle.size() - 1;
-  const char* scan = begin;
-  const char* const stop = begin + (haystack.size() - rest);  // past the last start
-  while (scan < stop) {
-    const void* hit = std::memchr(scan, first, static_cast<size_t>(stop - scan));
-    if (hit == nullptr) return 0;
-    const char* at = static_cast<const char*>(hit);
-    if (at[rest] == last && std::memcmp(at + 1, needle.data() + 1, rest) == 0) {
-      return static_cast<int64_t>(at - begin) + 1;
-    }
-    scan = at + 1;
-  }
-  return 0;
+  const char* at = FindBytes(haystack, needle);
+  return at == nullptr ? 0 : static_cast<int64_t>(at - haystack.data()) + 1;
 }
 
 int64_t Rat(std::string_view needle, std::string_view haystack) {
@@ -256,20 +239,28 @@ Text Substr(std::string_view text, int64_t start, int64_t count) {
       text.substr(static_cast<size_t>(first - 1), static_cast<size_t>(std::min(count, available))));
 }
 
-Text StrTran(std::string_view text, std::string_view search, std::string_view replacement) {
-  if (search.empty() || search.size() > text.size()) return Text(text);
-  size_t found = text.find(search);
-  if (found == std::string_view::npos) return Text(text);
-  Text result;
-  result.reserve(replacement.size() > search.size() ? text.size() * 2 : text.size());
-  size_t copied = 0;
-  while (found != std::string_view::npos) {
-    result.append(text.substr(copied, found - copied));
-    result.append(replacement);
-    copied = found + search.size();
-    found = text.find(search, copied);
+void StrTranInto(std::string_view text, std::string_view search, std::string_view replacement,
+                 Text* out) {
+  out->clear();
+  const char* found = FindBytes(text, search);
+  if (found == nullptr) {
+    out->append(text);
+    return;
   }
-  result.append(text.substr(copied));
+  size_t copied = 0;
+  while (found != nullptr) {
+    size_t at = static_cast<size_t>(found - text.data());
+    out->append(text.substr(copied, at - copied));
+    out->append(replacement);
+    copied = at + search.size();
+    found = FindBytes(text.substr(copied), search);
+  }
+  out->append(text.substr(copied));
+}
+
+Text StrTran(std::string_view text, std::string_view search, std::string_view replacement) {
+  Text result;
+  StrTranInto(text, search, replacement, &result);
   return result;
 }
 

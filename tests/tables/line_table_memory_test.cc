@@ -73,7 +73,9 @@ class LineTableMemoryTest : public TablesTest {
       Status loaded = tables.AppendFromText(name);
       ok(loaded);
       if (loaded.is_cancelled()) break;
-      for (const char* needle : {"No patents", "top>", "x ", "tail blanks    "}) {
+      // "f x" stands only across two lines ("...fff" and "x x y..."): the
+      // search over the held lines as one block must not take it.
+      for (const char* needle : {"No patents", "top>", "x ", "tail blanks    ", "f x"}) {
         ok(tables.Locate(Text(needle), "LINE", 91));
         for (int n = 0; n < 400 && tables.Found(); ++n) {
           seen += "[" + Trim(tables.FieldText("LINE")) + "]";
@@ -88,7 +90,8 @@ class LineTableMemoryTest : public TablesTest {
     if (session.ending == 1) ok(tables.DeleteAll());
     if (session.ending == 2) {
       ok(tables.Locate(Text("top>"), "LINE", 123));
-      ok(tables.Replace("LINE", Text("stored over the line")));
+      // Longer than the line it replaces, so the line moves in memory.
+      ok(tables.Replace("LINE", Text("stored over the line, longer than the line was")));
       ok(tables.Skip());
       ok(tables.Locate(Text("stored over"), "LINE", 123));
       seen += tables.Found() ? "S" : "-";

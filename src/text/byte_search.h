@@ -1,0 +1,24 @@
+// The first occurrence of a byte string inside a block of bytes.
+//
+// FindBytes() is the search behind At(), the substring test and the scans
+// of the line table. Candidates are the positions where the needle's first
+// and last bytes both stand at the right distance; they are looked for 16
+// positions at a time, and only they are compared in full. Page text is
+// full of the bytes markers begin with ("<", "t"), but rarely with the
+// marker's last byte at the right distance, so a scan that finds nothing
+// costs little more than reading the block once.
+#ifndef CITEWALK_TEXT_BYTE_SEARCH_H_
+#define CITEWALK_TEXT_BYTE_SEARCH_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace citewalk {
+
+// The first position in `block` where `needle` starts, or nullptr. An empty
+// needle, or one longer than the block, is found nowhere.
+const char* FindBytes(std::string_view block, std::string_view needle);
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_TEXT_BYTE_SEARCH_H_

@@ -1,0 +1,47 @@
+// The byte search agrees with a plain search wherever the needle stands,
+// also at the edges of the 16-byte groups it compares at once.
+#include "text/byte_search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace citewalk {
+namespace {
+
+using namespace std::string_literals;
+
+size_t Position(std::string_view block, std::string_view needle) {
+  const char* at = FindBytes(block, needle);
+  return at == nullptr ? std::string_view::npos : static_cast<size_t>(at - block.data());
+}
+
+TEST(FindBytesTest, AgreesWithAPlainSearchAtEveryPlace) {
+  // Decoys hold the needle's first and last bytes at the right distance.
+  const std::string needles[] = {"</A>", "top>", "x", "ab", "No patents have matched", "\0\x1A"s};
+  for (const std::string& needle : needles) {
+    std::string decoy = needle;
+    if (decoy.size() > 2) decoy[1] = static_cast<char>(decoy[1] ^ 0x20);
+    for (size_t length = 0; length <= 70; ++length) {
+      for (size_t place = 0; place <= length; ++place) {
+        std::string block(length, '.');
+        for (size_t d = 0; d + decoy.size() <= place; d += decoy.size() + 3) {
+          if (decoy != needle) block.replace(d, decoy.size(), decoy);
+        }
+        if (place + needle.size() <= length) block.replace(place, needle.size(), needle);
+        ASSERT_EQ(Position(block, needle), block.find(needle))
+            << "needle " << needle.size() << " bytes, block " << length << ", place " << place;
+      }
+    }
+  }
+}
+
+TEST(FindBytesTest, EmptyAndOversizedNeedlesAreFoundNowhere) {
+  EXPECT_EQ(FindBytes("abc", ""), nullptr);
+  EXPECT_EQ(FindBytes("", ""), nullptr);
+  EXPECT_EQ(FindBytes("abc", "abcd"), nullptr);
+  EXPECT_EQ(Position("abcd", "abcd"), 0u);
+}
+
+}  // namespace
+}  // namespace citewalk

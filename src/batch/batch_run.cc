@@ -26,9 +26,8 @@ BatchRun::BatchRun(platform::Console& console, std::string search_server)
   tables_.KeepInMemory("DATA", kLineTableBudget);
 }
 
-bool BatchRun::Step(int statement) {
-  if (ended_) return false;
-  statement_ = statement;
+bool BatchRun::PollCancel() {
+  steps_to_poll_ = steps_per_poll_;
   if (console_.PollCancel()) {
     EndByCancel({});
     return false;
@@ -45,7 +44,9 @@ bool BatchRun::Do(int statement, const std::function<Status()>& op) {
       EndByCancel(status.error().levels);
       return false;
     }
-    switch (HandleRuntimeError(console_, status.error())) {
+    HandlerChoice choice = HandleRuntimeError(console_, status.error());
+    steps_to_poll_ = 1;  // keys typed ahead at the alert box are looked at
+    switch (choice) {
       case HandlerChoice::kRetry:
         continue;
       case HandlerChoice::kDefault:
@@ -68,6 +69,7 @@ void BatchRun::EndByCancel(const std::vector<CallLevel>& levels) {
 bool BatchRun::CountPrompt() {
   statement_ = 4;
   AcceptResult answer = Accept(console_, kPrompt);
+  steps_to_poll_ = 1;  // keys typed ahead of the answer are looked at
   if (answer.cancelled) {
     EndByCancel({CallLevel{"__ACCEPT", 0}});
     return false;

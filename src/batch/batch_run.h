@@ -34,11 +34,20 @@ class BatchRun {
 
   int Execute();
 
-  // Marks `statement` as executing and checks for a cancel key.
-  [[nodiscard]] bool Step(int statement);
+  // Marks `statement` as executing and checks for a cancel key: the console
+  // is asked every few steps, and at the first step after keys were read.
+  [[nodiscard]] bool Step(int statement) {
+    if (ended_) return false;
+    statement_ = statement;
+    if (--steps_to_poll_ > 0) return true;
+    return PollCancel();
+  }
   // Step(statement), then runs `op` under the default error handler:
   // "Retry" runs it again, "Default" (or a quiet failure) goes on.
   [[nodiscard]] bool Do(int statement, const std::function<Status()>& op);
+  // Asks the console at every step instead of every few steps, for a caller
+  // that follows the run statement by statement.
+  void PollEveryStep() { steps_per_poll_ = 1; }
   // Reports a cancel seen inside a runtime operation (levels innermost first).
   void EndByCancel(const std::vector<CallLevel>& levels);
 
@@ -52,6 +61,7 @@ class BatchRun {
   const std::string& search_server() const { return search_server_; }
 
  private:
+  bool PollCancel();
   bool CountPrompt();
   void CloseDown();
   void WindDown();
@@ -63,6 +73,8 @@ class BatchRun {
   OutputChannel output_;
   FileFacilities files_;
   int statement_ = 0;
+  int steps_per_poll_ = 8;
+  int steps_to_poll_ = 1;
   bool ended_ = false;
   int exit_status_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "passes/page_conversion.h"
 
 #include "batch/batch_run.h"
+#include "passes/line_ends.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -28,11 +29,10 @@ bool ConvertPage(BatchRun& run, Text& scratch) {
     if (!run.Step(22)) return false;
     v.v1 = Number::Whole(files.FRead(v.infile, v.buffer, kChunkSize));
     if (!run.Step(23)) return false;
-    StrTranInto(v.buffer, "\n", "\r\n", &scratch);
+    // Both replacements, LF to CR LF (23) and CR CR to CR (24), in one pass.
+    ConvertLineEnds(v.buffer, &scratch);
     v.buffer.swap(scratch);
     if (!run.Step(24)) return false;
-    StrTranInto(v.buffer, "\r\r", "\r", &scratch);
-    v.buffer.swap(scratch);
     if (!run.Step(25)) return false;
     if (NumLess(v.v1, Number::Whole(kChunkSize))) {
       if (!run.Step(26)) return false;

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace citewalk {
 
 namespace {
@@ -28,46 +32,32 @@ const char* ScanBytes(const char* from, const char* stop, std::string_view needl
 
 }  // namespace
 
-#if defined(__GNUC__)
-
-namespace {
-
-using Lanes = unsigned char __attribute__((vector_size(16)));
-
-Lanes Broadcast(char byte) {
-  Lanes lanes;
-  for (int i = 0; i < 16; ++i) lanes[i] = static_cast<unsigned char>(byte);
-  return lanes;
-}
-
-Lanes Load(const char* at) {
-  Lanes lanes;
-  std::memcpy(&lanes, at, sizeof lanes);
-  return lanes;
-}
-
-}  // namespace
+#if defined(__SSE2__)
 
 const char* FindBytes(std::string_view block, std::string_view needle) {
   const size_t m = needle.size();
   if (m == 0 || m > block.size()) return nullptr;
   const char* begin = block.data();
-  if (m == 1) return static_cast<const char*>(std::memchr(begin, needle[0], block.size()));
+  // Needles of one or two bytes are line ends ("\n", "\r\n", "\r\r") or
+  // rare bytes: the byte scan of the C library finds them faster.
+  if (m <= 2) return ScanBytes(begin, begin + (block.size() - m), needle);
   const size_t starts = block.size() - m + 1;  // positions a match can start at
-  const Lanes first = Broadcast(needle[0]);
-  const Lanes last = Broadcast(needle[m - 1]);
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i last = _mm_set1_epi8(needle[m - 1]);
   size_t i = 0;
-  for (; i + 16 <= starts; i += 16) {
-    Lanes both = static_cast<Lanes>((Load(begin + i) == first) & (Load(begin + i + m - 1) == last));
-    uint64_t low = 0;
-    uint64_t high = 0;
-    std::memcpy(&low, &both, 8);
-    std::memcpy(&high, reinterpret_cast<const char*>(&both) + 8, 8);
-    if ((low | high) == 0) continue;
-    for (int k = 0; k < 16; ++k) {
-      if (both[k] != 0 && std::memcmp(begin + i + k + 1, needle.data() + 1, m - 2) == 0) {
-        return begin + i + static_cast<size_t>(k);
-      }
+  for (; i + 32 <= starts; i += 32) {
+    const char* at = begin + i;
+    auto lanes = [&](size_t offset) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset + m - 1));
+      return static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    };
+    uint32_t candidates = lanes(0) | lanes(16) << 16;
+    while (candidates != 0) {
+      const size_t k = static_cast<size_t>(__builtin_ctz(candidates));
+      if (std::memcmp(at + k + 1, needle.data() + 1, m - 2) == 0) return at + k;
+      candidates &= candidates - 1;
     }
   }
   if (i < starts) return ScanBytes(begin + i, begin + starts - 1, needle);

@@ -2,8 +2,10 @@
 //
 // FindBytes() is the search behind At(), the substring test and the scans
 // of the line table. Candidates are the positions where the needle's first
-// and last bytes both stand at the right distance; they are looked for 16
-// positions at a time, and only they are compared in full. Page text is
+// and last bytes both stand at the right distance; they are looked for 32
+// positions at a time with 16-byte compares (SSE2), and only they are
+// compared in full. Needles of one or two bytes, and processors without
+// those compares, go through the C library's byte scan. Page text is
 // full of the bytes markers begin with ("<", "t"), but rarely with the
 // marker's last byte at the right distance, so a scan that finds nothing
 // costs little more than reading the block once.

@@ -22,11 +22,12 @@ class PassTest : public ::testing::Test {
   void SetUp() override {
     saved_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
+    run_.PollEveryStep();
   }
   void TearDown() override { std::filesystem::current_path(saved_cwd_); }
 
   // Records run.statement() at every cancel check, which Step() makes once
-  // per statement.
+  // per statement here.
   void RecordStatements() {
     console_.SetPollHook([this] {
       statements_.push_back(run_.statement());

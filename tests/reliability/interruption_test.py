@@ -52,7 +52,9 @@ def prepare(scratch, phase):
         return b"0\r", {}
     if phase == "analysis":
         scratch.write("list.txt", b"1234567\r\n")
-        page = b"".join(b"line %d of a long page\n" % i for i in range(3000))
+        # Results pages whose rows (999 each) keep the analysis busy.
+        rows = b"".join(b"<TD valign=top><A>%d</A></TD>\n" % i for i in range(2000))
+        page = b"<B>Results of Search for REF/5123456</B>: 999 patents.\n" + rows
         for n in range(1, 201):
             scratch.write("p%d.htm" % n, page)
         return b"200\r", {}

@@ -36,7 +36,10 @@ class LineByteFinder {
 }  // namespace
 
 void ConvertLineEnds(std::string_view chunk, Text* out) {
-  out->clear();
+  // At most two bytes out for each byte in; written in place, then cut.
+  out->resize(chunk.size() * 2);
+  char* const first = out->data();
+  char* put = first;
   LineByteFinder finder(chunk);
   // A CR of the LF-converted text that has been read but not written: the
   // next CR of that text pairs with it and the two are written as one.
@@ -45,25 +48,28 @@ void ConvertLineEnds(std::string_view chunk, Text* out) {
   while (at < chunk.size()) {
     const size_t line_byte = finder.Next(at);
     if (line_byte != at) {
-      if (open_cr) out->push_back('\r');
+      if (open_cr) *put++ = '\r';
       open_cr = false;
-      out->append(chunk.data() + at, line_byte - at);
+      std::memcpy(put, chunk.data() + at, line_byte - at);
+      put += line_byte - at;
       at = line_byte;
       if (at == chunk.size()) break;
     }
     // An LF stands for CR LF: its CR pairs with an open one or opens.
     if (open_cr) {
-      out->push_back('\r');
+      *put++ = '\r';
       open_cr = false;
-      if (chunk[at] == '\n') out->push_back('\n');
+      if (chunk[at] == '\n') *put++ = '\n';
     } else if (chunk[at] == '\r') {
       open_cr = true;
     } else {
-      out->append("\r\n", 2);
+      *put++ = '\r';
+      *put++ = '\n';
     }
     ++at;
   }
-  if (open_cr) out->push_back('\r');
+  if (open_cr) *put++ = '\r';
+  out->resize(static_cast<size_t>(put - first));
 }
 
 }  // namespace citewalk

@@ -36,9 +36,8 @@ void AppendForTerminal(std::string& line, std::string_view text) {
 OutputChannel::~OutputChannel() { CloseFile(); }
 
 void OutputChannel::QOut(std::string_view text) {
-  std::string line;
-  line.reserve(kLineBreak.size() + text.size());
-  line.append(kLineBreak);
+  std::string& line = line_;
+  line.assign(kLineBreak);
   if (console_.output_is_terminal()) {
     AppendForTerminal(line, text);
     console_.Write(line);

@@ -49,6 +49,7 @@ class OutputChannel {
   bool alternate_on_ = false;
   platform::NativeFile file_ = platform::kNoFile;
   std::string pending_;  // bytes for the file not yet written
+  std::string line_;     // the line QOut() is writing, its storage kept
 };
 
 }  // namespace citewalk

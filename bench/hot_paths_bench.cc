@@ -11,6 +11,7 @@
 
 #include "analysis/page_analysis.h"
 #include "batch/batch_run.h"
+#include "passes/line_ends.h"
 #include "passes/page_conversion.h"
 #include "platform/console.h"
 #include "tables/table_setup.h"
@@ -66,9 +67,10 @@ BENCHMARK(BM_ContainsOnPageLine);
 void BM_ChunkConversion(benchmark::State& state) {
   Text page = bench::GeneratePage(1, 1);
   Text chunk = page.substr(0, 512);
+  Text buffer;
   for (auto _ : state) {
-    Text buffer = StrTran(StrTran(chunk, "\n", "\r\n"), "\r\r", "\r");
-    benchmark::DoNotOptimize(Len(Trim(buffer)));
+    ConvertLineEnds(chunk, &buffer);
+    benchmark::DoNotOptimize(buffer.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 512);
 }

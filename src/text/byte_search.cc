@@ -4,7 +4,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace citewalk {
@@ -34,19 +34,16 @@ const char* ScanBytes(const char* from, const char* stop, std::string_view needl
 
 #if defined(__SSE2__)
 
-const char* FindBytes(std::string_view block, std::string_view needle) {
+namespace {
+
+// Looks at 32 starts at a time from *i on, while 32 remain; leaves *i where
+// it stopped.
+const char* FindBy16(const char* begin, size_t starts, std::string_view needle, size_t* i) {
   const size_t m = needle.size();
-  if (m == 0 || m > block.size()) return nullptr;
-  const char* begin = block.data();
-  // Needles of one or two bytes are line ends ("\n", "\r\n", "\r\r") or
-  // rare bytes: the byte scan of the C library finds them faster.
-  if (m <= 2) return ScanBytes(begin, begin + (block.size() - m), needle);
-  const size_t starts = block.size() - m + 1;  // positions a match can start at
   const __m128i first = _mm_set1_epi8(needle[0]);
   const __m128i last = _mm_set1_epi8(needle[m - 1]);
-  size_t i = 0;
-  for (; i + 32 <= starts; i += 32) {
-    const char* at = begin + i;
+  for (; *i + 32 <= starts; *i += 32) {
+    const char* at = begin + *i;
     auto lanes = [&](size_t offset) {
       __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
       __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset + m - 1));
@@ -60,6 +57,64 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
       candidates &= candidates - 1;
     }
   }
+  return nullptr;
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define CITEWALK_FIND_BY_32 1
+
+// The same with 32-byte compares, 64 starts at a time, on processors that
+// have them.
+__attribute__((target("avx2"))) const char* FindBy32(const char* begin, size_t starts,
+                                                     std::string_view needle, size_t* i) {
+  const size_t m = needle.size();
+  const __m256i first = _mm256_set1_epi8(needle[0]);
+  const __m256i last = _mm256_set1_epi8(needle[m - 1]);
+  for (; *i + 64 <= starts; *i += 64) {
+    const char* at = begin + *i;
+    // No helper lambda here: it would not share the function's target.
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + m - 1));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 + m - 1));
+    const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last))));
+    const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last))));
+    uint64_t candidates = low | static_cast<uint64_t>(high) << 32;
+    while (candidates != 0) {
+      const size_t k = static_cast<size_t>(__builtin_ctzll(candidates));
+      if (std::memcmp(at + k + 1, needle.data() + 1, m - 2) == 0) return at + k;
+      candidates &= candidates - 1;
+    }
+  }
+  return nullptr;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+const char* FindBytes(std::string_view block, std::string_view needle) {
+  const size_t m = needle.size();
+  if (m == 0 || m > block.size()) return nullptr;
+  const char* begin = block.data();
+  // Needles of one or two bytes are line ends ("\n", "\r\n", "\r\r") or
+  // rare bytes: the byte scan of the C library finds them faster.
+  if (m <= 2) return ScanBytes(begin, begin + (block.size() - m), needle);
+  const size_t starts = block.size() - m + 1;  // positions a match can start at
+  size_t i = 0;
+  const char* found = nullptr;
+#if defined(CITEWALK_FIND_BY_32)
+  if (starts >= 64 && HasAvx2()) found = FindBy32(begin, starts, needle, &i);
+  if (found != nullptr) return found;
+#endif
+  found = FindBy16(begin, starts, needle, &i);
+  if (found != nullptr) return found;
   if (i < starts) return ScanBytes(begin + i, begin + starts - 1, needle);
   return nullptr;
 }

@@ -2,8 +2,9 @@
 //
 // FindBytes() is the search behind At(), the substring test and the scans
 // of the line table. Candidates are the positions where the needle's first
-// and last bytes both stand at the right distance; they are looked for 32
-// positions at a time with 16-byte compares (SSE2), and only they are
+// and last bytes both stand at the right distance; they are looked for 64
+// positions at a time with 32-byte compares where the processor has them
+// (AVX2), else 32 at a time with 16-byte compares (SSE2), and only they are
 // compared in full. Needles of one or two bytes, and processors without
 // those compares, go through the C library's byte scan. Page text is
 // full of the bytes markers begin with ("<", "t"), but rarely with the

@@ -1,5 +1,5 @@
 // The byte search agrees with a plain search wherever the needle stands,
-// also at the edges of the 16-byte groups it compares at once.
+// also at the edges of the 16- and 32-byte groups it compares at once.
 #include "text/byte_search.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST(FindBytesTest, AgreesWithAPlainSearchAtEveryPlace) {
   for (const std::string& needle : needles) {
     std::string decoy = needle;
     if (decoy.size() > 2) decoy[1] = static_cast<char>(decoy[1] ^ 0x20);
-    for (size_t length = 0; length <= 70; ++length) {
+    for (size_t length = 0; length <= 160; ++length) {
       for (size_t place = 0; place <= length; ++place) {
         std::string block(length, '.');
         for (size_t d = 0; d + decoy.size() <= place; d += decoy.size() + 3) {

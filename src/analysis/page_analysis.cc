@@ -6,6 +6,8 @@ namespace citewalk {
 
 namespace {
 
+// The parts of a line that are cut again at once are taken in place; only
+// what a statement keeps becomes a text of its own.
 constexpr const char* kLineField = "LINE";
 
 // The page-number steps that end every branch: N1 := N1 + 1, then V1 as
@@ -32,9 +34,9 @@ bool SingleDocument(BatchRun& run) {
   if (!run.Do(102, [&] { return tables.Skip(); })) return false;
   if (!run.Step(103)) return false;
   std::string_view line = tables.FieldView(kLineField);
-  vars.vpatnr = Substr(line, Rat("REF/", line) + 4);
+  std::string_view vpatnr = SubstrView(line, Rat("REF/", line) + 4);
   if (!run.Step(104)) return false;
-  vars.vpatnr = Substr(vars.vpatnr, 1, At("\"", vars.vpatnr) - 1);
+  vars.vpatnr = Substr(vpatnr, 1, At("\"", vpatnr) - 1);
   if (!run.Step(105)) return false;
   tables.Select("2");
   if (!run.Do(106, [&] { return tables.Append(); })) return false;
@@ -55,13 +57,13 @@ bool ResultsList(BatchRun& run) {
 
   if (!run.Step(116)) return false;
   std::string_view line = tables.FieldView(kLineField);
-  vars.vpatnr = Substr(line, At("REF/", line) + 4);
+  std::string_view vpatnr = SubstrView(line, At("REF/", line) + 4);
   if (!run.Step(117)) return false;
-  vars.vpatnr = Substr(vars.vpatnr, 1, At("<", vars.vpatnr) - 1);
+  vars.vpatnr = Substr(vpatnr, 1, At("<", vpatnr) - 1);
   if (!run.Step(118)) return false;
-  vars.vtc_text = Substr(line, At("</B>:", line) + 5);
+  std::string_view vtc_text = SubstrView(line, At("</B>:", line) + 5);
   if (!run.Step(119)) return false;
-  vars.vtc_text = Substr(vars.vtc_text, 1, At("patent", line) - 1);
+  vars.vtc_text = Substr(vtc_text, 1, At("patent", line) - 1);
   if (!run.Step(120)) return false;
   vars.vtc_text = LTrim(Trim(vars.vtc_text));
   if (!run.Step(121)) return false;
@@ -76,11 +78,11 @@ bool ResultsList(BatchRun& run) {
     if (!run.Do(125, [&] { return tables.Skip(); })) return false;
     if (!run.Step(126)) return false;
     std::string_view row_line = tables.FieldView(kLineField);
-    vars.vciting = Substr(row_line, Rat("</A>", row_line) - 10);
+    std::string_view vciting = SubstrView(row_line, Rat("</A>", row_line) - 10);
     if (!run.Step(127)) return false;
-    vars.vciting = Substr(vars.vciting, At(">", vars.vciting) + 1);
+    vciting = SubstrView(vciting, At(">", vciting) + 1);
     if (!run.Step(128)) return false;
-    vars.vciting = Substr(vars.vciting, 1, At("<", vars.vciting) - 1);
+    vars.vciting = Substr(vciting, 1, At("<", vciting) - 1);
     if (!run.Step(129)) return false;
     vars.vciting = StrTran(vars.vciting, ",", "");
     if (!run.Step(130)) return false;

@@ -223,20 +223,26 @@ int64_t FirstByte(int64_t length, int64_t start) {
 
 }  // namespace
 
-Text Substr(std::string_view text, int64_t start) {
+std::string_view SubstrView(std::string_view text, int64_t start) {
   int64_t length = Len(text);
   int64_t first = FirstByte(length, start);
-  if (first > length) return Text();
-  return Text(text.substr(static_cast<size_t>(first - 1)));
+  if (first > length) return std::string_view();
+  return text.substr(static_cast<size_t>(first - 1));
 }
 
-Text Substr(std::string_view text, int64_t start, int64_t count) {
+std::string_view SubstrView(std::string_view text, int64_t start, int64_t count) {
   int64_t length = Len(text);
   int64_t first = FirstByte(length, start);
-  if (first > length || count <= 0) return Text();
+  if (first > length || count <= 0) return std::string_view();
   int64_t available = length - first + 1;
-  return Text(
-      text.substr(static_cast<size_t>(first - 1), static_cast<size_t>(std::min(count, available))));
+  return text.substr(static_cast<size_t>(first - 1),
+                     static_cast<size_t>(std::min(count, available)));
+}
+
+Text Substr(std::string_view text, int64_t start) { return Text(SubstrView(text, start)); }
+
+Text Substr(std::string_view text, int64_t start, int64_t count) {
+  return Text(SubstrView(text, start, count));
 }
 
 void StrTranInto(std::string_view text, std::string_view search, std::string_view replacement,

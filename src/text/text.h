@@ -52,6 +52,9 @@ int64_t Rat(std::string_view needle, std::string_view haystack);
 // a count of 0 or less gives the empty text.
 Text Substr(std::string_view text, int64_t start);
 Text Substr(std::string_view text, int64_t start, int64_t count);
+// The same part in place, for a part that is cut again before it is kept.
+std::string_view SubstrView(std::string_view text, int64_t start);
+std::string_view SubstrView(std::string_view text, int64_t start, int64_t count);
 // Replaces every non-overlapping occurrence of `search`, left to right.
 Text StrTran(std::string_view text, std::string_view search, std::string_view replacement);
 // StrTran() into `out` (replacing what it held), so that a caller repeating

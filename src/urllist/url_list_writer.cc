@@ -13,24 +13,39 @@ constexpr std::string_view kQueryPrefix =
     "&r=1&p=1&f=G&l=50&d=PTXT&S1=";
 constexpr const char* kListFile = "list0.txt";
 
-Text Query(const std::string& server, const Text& number, std::string_view field_part,
-           std::string_view result_part) {
-  Text url;
-  url.reserve(server.size() + kQueryPrefix.size() + field_part.size() + result_part.size() +
-              3 * number.size());
-  url.append(server).append(kQueryPrefix).append(number);
-  url.append(field_part).append(number).append(result_part).append(number);
-  return url;
+void Query(const std::string& server, std::string_view number, std::string_view field_part,
+           std::string_view result_part, Text* url) {
+  url->clear();
+  url->append(server).append(kQueryPrefix).append(number);
+  url->append(field_part).append(number).append(result_part).append(number);
+}
+
+void ReferenceQueryInto(const std::string& server, std::string_view number, Text* url) {
+  Query(server, number, ".UREF.&OS=ref/", "&RS=REF/", url);
+}
+
+void PatentNumberQueryInto(const std::string& server, std::string_view number, Text* url) {
+  Query(server, number, ".PN.&OS=pn/", "&RS=PN/", url);
+}
+
+// The field's value without its trailing blanks, in place.
+std::string_view Trimmed(std::string_view value) {
+  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  return value;
 }
 
 }  // namespace
 
 Text ReferenceQuery(const std::string& server, const Text& number) {
-  return Query(server, number, ".UREF.&OS=ref/", "&RS=REF/");
+  Text url;
+  ReferenceQueryInto(server, number, &url);
+  return url;
 }
 
 Text PatentNumberQuery(const std::string& server, const Text& number) {
-  return Query(server, number, ".PN.&OS=pn/", "&RS=PN/");
+  Text url;
+  PatentNumberQueryInto(server, number, &url);
+  return url;
 }
 
 bool WriteUrlList(BatchRun& run) {
@@ -38,6 +53,7 @@ bool WriteUrlList(BatchRun& run) {
   OutputChannel& output = run.output();
   RunState& vars = run.vars();
   const Number one = Number::Whole(1);
+  Text url;  // each URL is built here, in the same storage
 
   if (!run.Step(142)) return false;
   tables.Select("2");
@@ -54,7 +70,8 @@ bool WriteUrlList(BatchRun& run) {
     if (!run.Step(148)) return false;
     if (NumEqual(tables.FieldNumber("TC"), one)) {
       if (!run.Step(149)) return false;
-      output.QOut(ReferenceQuery(run.search_server(), Trim(tables.FieldText("PATNR"))));
+      ReferenceQueryInto(run.search_server(), Trimmed(tables.FieldView("PATNR")), &url);
+      output.QOut(url);
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
     }
@@ -73,12 +90,13 @@ bool WriteUrlList(BatchRun& run) {
     }
     for (;;) {
       if (!run.Step(155)) return false;
-      if (!NumLessEqual(vars.v1, vars.vtc) || !(tables.FieldText("PATNR") == vars.vpatnr) ||
+      if (!NumLessEqual(vars.v1, vars.vtc) || tables.FieldView("PATNR") != vars.vpatnr ||
           tables.Eof()) {
         break;
       }
       if (!run.Step(156)) return false;
-      output.QOut(PatentNumberQuery(run.search_server(), Trim(tables.FieldText("CITING"))));
+      PatentNumberQueryInto(run.search_server(), Trimmed(tables.FieldView("CITING")), &url);
+      output.QOut(url);
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;

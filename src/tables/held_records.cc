@@ -18,12 +18,15 @@ size_t HeldRecords::KeptLength(char flag, std::string_view body) {
   return kept_body == 0 && flag == ' ' ? 0 : 1 + kept_body;
 }
 
-void HeldRecords::Append(char flag, std::string_view body) {
-  size_t length = KeptLength(flag, body);
-  spans_.push_back(Span{static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(length)});
-  if (length == 0) return;
+bool HeldRecords::Append(char flag, std::string_view body, size_t budget) {
+  const size_t length = KeptLength(flag, body);
+  if (bytes_used() + length + sizeof(Span) > budget) return false;
+  const size_t offset = bytes_.size();
+  spans_.push_back(Span{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+  if (length == 0) return true;
   bytes_.push_back(flag);
   bytes_.append(body.data(), length - 1);
+  return true;
 }
 
 void HeldRecords::Store(uint32_t recno, std::string_view record) {

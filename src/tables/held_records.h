@@ -22,13 +22,9 @@ class HeldRecords {
   // Memory the records take, with what a store of a longer record left
   // behind.
   size_t bytes_used() const { return bytes_.size() + spans_.size() * sizeof(Span); }
-  // What appending the record `flag` + `body` would add to bytes_used().
-  static size_t CostOf(char flag, std::string_view body) {
-    return KeptLength(flag, body) + sizeof(Span);
-  }
-
-  // Adds the record `flag` + `body` after the last one.
-  void Append(char flag, std::string_view body);
+  // Adds the record `flag` + `body` after the last one, unless bytes_used()
+  // would then exceed `budget`; false when it does not fit.
+  bool Append(char flag, std::string_view body, size_t budget);
   // Replaces the bytes of record `recno` (flag included).
   void Store(uint32_t recno, std::string_view record);
   // The kept bytes of record `recno`: the record without trailing blanks.

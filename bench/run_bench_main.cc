@@ -3,13 +3,17 @@
 //
 //   citewalk_bench_run [--quick] [--runs N] [--citewalk PATH] [--work DIR]
 //
-// For each size it generates a working directory, runs citewalk over it
-// several times (the answer piped on standard input; each run starts from
-// the user's files alone, the outputs of the run before removed untimed) and
-// copies every page with 512-byte reads and writes, the least that the page
-// conversion must do. It prints medians and their ratios, then the peak resident memory of
-// citewalk on a 1 GiB one-line page, a 64 MiB page of short lines and a
-// 10-million-line list.txt. --quick shrinks everything to a smoke run.
+// For each size it generates a working directory and, five times (--runs),
+// runs citewalk over it (the answer piped on standard input; each run starts
+// from the user's files alone, the outputs of the run before removed
+// untimed), then times the floor: every page copied with 512-byte reads and
+// writes, the least that the page conversion must do; then the required
+// input and output: the floor plus the other reads and writes that the
+// run's stated behaviour makes (text pages read back, one write per
+// citation row, the URL list written and copied). It prints the medians and
+// their ratios to the floor, then the peak resident memory of citewalk on a
+// 1 GiB one-line page, a 64 MiB page of short lines and a 10-million-line
+// list.txt. --quick shrinks everything to a smoke run.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -93,6 +97,91 @@ double CopyFloor(const std::string& dir, int pages) {
   return seconds;
 }
 
+// What a run must write besides the text pages, taken from a run's outputs.
+struct RunOutputs {
+  uint64_t citation_rows = 0;
+  uint64_t url_list_bytes = 0;
+};
+
+uint64_t FileBytes(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+RunOutputs OutputsOf(const std::string& dir) {
+  constexpr uint64_t kCitingHeader = 130;  // 32 + 3 descriptors of 32 + 2
+  constexpr uint64_t kCitingRecord = 34;
+  uint64_t citing = FileBytes(dir + "/citing.dbf");
+  RunOutputs outputs;
+  outputs.citation_rows = citing > kCitingHeader ? (citing - kCitingHeader) / kCitingRecord : 0;
+  outputs.url_list_bytes = FileBytes(dir + "/list0.txt");
+  return outputs;
+}
+
+// The input and output the run's stated behaviour requires, and nothing
+// else: the page copy of the floor; every text page read back; one write per
+// citation row as the next is appended; list0.txt in large pieces, then
+// copied to list2.txt with 512-byte reads and writes; the table flushed to
+// disk. No conversion, no analysis: what is left of a run's time above this
+// is the tool's own work.
+double RequiredIo(const std::string& dir, int pages, const RunOutputs& outputs) {
+  auto start = std::chrono::steady_clock::now();
+  char buffer[512];
+  for (int k = 1; k <= pages; ++k) {
+    std::string from = dir + "/p" + std::to_string(k) + ".htm";
+    std::string to = dir + "/p" + std::to_string(k) + ".copy";
+    int in = open(from.c_str(), O_RDONLY);
+    unlink(to.c_str());
+    int out = open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    for (;;) {
+      ssize_t n = read(in, buffer, sizeof buffer);
+      if (n <= 0 || write(out, buffer, static_cast<size_t>(n)) != n) break;
+      if (n < static_cast<ssize_t>(sizeof buffer)) break;
+    }
+    close(in);
+    close(out);
+  }
+  std::vector<char> block(64 * 1024, 'u');
+  std::string table = dir + "/rows.copy";
+  int rows = open(table.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  uint64_t row = 0;
+  for (int k = 1; k <= pages; ++k) {
+    int in = open((dir + "/p" + std::to_string(k) + ".copy").c_str(), O_RDONLY);
+    while (read(in, block.data(), block.size()) > 0) {
+    }
+    close(in);
+    uint64_t until =
+        outputs.citation_rows * static_cast<uint64_t>(k) / static_cast<uint64_t>(pages);
+    for (; row < until; ++row) {
+      if (pwrite(rows, block.data(), 34, static_cast<off_t>(130 + 34 * row)) != 34) break;
+    }
+  }
+  fsync(rows);
+  close(rows);
+  std::string list0 = dir + "/list0.copy";
+  std::string list2 = dir + "/list2.copy";
+  int out = open(list0.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  for (uint64_t left = outputs.url_list_bytes; left > 0;) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+    if (write(out, block.data(), n) != static_cast<ssize_t>(n)) break;
+    left -= n;
+  }
+  close(out);
+  int in = open(list0.c_str(), O_RDONLY);
+  out = open(list2.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  for (;;) {
+    ssize_t n = read(in, buffer, sizeof buffer);
+    if (n <= 0 || write(out, buffer, static_cast<size_t>(n)) != n) break;
+    if (n < static_cast<ssize_t>(sizeof buffer)) break;
+  }
+  close(in);
+  close(out);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (int k = 1; k <= pages; ++k) unlink((dir + "/p" + std::to_string(k) + ".copy").c_str());
+  for (const std::string& name : {table, list0, list2}) unlink(name.c_str());
+  return seconds;
+}
+
 // Removes what a run writes, so that every timed run starts, like the floor,
 // from the user's files alone.
 void RemoveOutputs(const std::string& dir, int pages) {
@@ -134,7 +223,7 @@ void FreshDir(const std::string& dir) {
 
 int main(int argc, char** argv) {
   bool quick = false;
-  int runs = 3;
+  int runs = 5;
   std::string citewalk = CITEWALK_BINARY;
   std::string work = "build/bench/work";
   for (int i = 1; i < argc; ++i) {
@@ -158,7 +247,8 @@ int main(int argc, char** argv) {
   int failures = 0;
 
   std::printf("citewalk: %s\n\n", citewalk.c_str());
-  std::printf("%8s %12s %12s %8s\n", "pages", "run (s)", "floor (s)", "ratio");
+  std::printf("%8s %12s %12s %8s %14s %8s\n", "pages", "run (s)", "floor (s)", "ratio",
+              "required (s)", "ratio");
   std::vector<double> run_medians;
   for (int pages : sizes) {
     std::string dir = work + "/pages" + std::to_string(pages);
@@ -169,18 +259,22 @@ int main(int argc, char** argv) {
     }
     std::string answer = std::to_string(pages) + "\r";
     RunCitewalk(citewalk, dir, answer);  // warm the cache
-    std::vector<double> run_times, floor_times;
+    RunOutputs outputs = OutputsOf(dir);
+    std::vector<double> run_times, floor_times, required_times;
     for (int r = 0; r < runs; ++r) {
       RemoveOutputs(dir, pages);
       RunResult result = RunCitewalk(citewalk, dir, answer);
       if (result.status != 0) ++failures;
       run_times.push_back(result.seconds);
       floor_times.push_back(CopyFloor(dir, pages));
+      required_times.push_back(RequiredIo(dir, pages, outputs));
     }
     double run = Median(run_times);
     double floor = Median(floor_times);
+    double required = Median(required_times);
     run_medians.push_back(run);
-    std::printf("%8d %12.3f %12.3f %8.2f\n", pages, run, floor, run / floor);
+    std::printf("%8d %12.3f %12.3f %8.2f %14.3f %8.2f\n", pages, run, floor, run / floor, required,
+                required / floor);
     if (!quick) fs::remove_all(dir);
   }
   std::printf("\n%d-page time / %d-page time: %.2f (pages x%d)\n\n", sizes[1], sizes[0],

@@ -73,27 +73,31 @@ RunResult RunCitewalk(const std::string& citewalk, const std::string& dir,
   return result;
 }
 
+// Copies `from` to a new `to` with 512-byte reads and writes.
+void CopyBy512(const std::string& from, const std::string& to) {
+  char buffer[512];
+  int in = open(from.c_str(), O_RDONLY);
+  unlink(to.c_str());
+  int out = open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  for (;;) {
+    ssize_t n = read(in, buffer, sizeof buffer);
+    if (n <= 0 || write(out, buffer, static_cast<size_t>(n)) != n) break;
+    if (n < static_cast<ssize_t>(sizeof buffer)) break;
+  }
+  close(in);
+  close(out);
+}
+
+std::string PagePath(const std::string& dir, int page, const char* extension) {
+  return dir + "/p" + std::to_string(page) + extension;
+}
+
 // The floor: every p<n>.htm copied with 512-byte reads and writes.
 double CopyFloor(const std::string& dir, int pages) {
   auto start = std::chrono::steady_clock::now();
-  char buffer[512];
-  for (int k = 1; k <= pages; ++k) {
-    std::string from = dir + "/p" + std::to_string(k) + ".htm";
-    std::string to = dir + "/p" + std::to_string(k) + ".copy";
-    int in = open(from.c_str(), O_RDONLY);
-    unlink(to.c_str());
-    int out = open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    for (;;) {
-      ssize_t n = read(in, buffer, sizeof buffer);
-      if (n <= 0) break;
-      if (write(out, buffer, static_cast<size_t>(n)) != n) break;
-      if (n < static_cast<ssize_t>(sizeof buffer)) break;
-    }
-    close(in);
-    close(out);
-  }
+  for (int k = 1; k <= pages; ++k) CopyBy512(PagePath(dir, k, ".htm"), PagePath(dir, k, ".copy"));
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (int k = 1; k <= pages; ++k) unlink((dir + "/p" + std::to_string(k) + ".copy").c_str());
+  for (int k = 1; k <= pages; ++k) unlink(PagePath(dir, k, ".copy").c_str());
   return seconds;
 }
 
@@ -126,27 +130,13 @@ RunOutputs OutputsOf(const std::string& dir) {
 // is the tool's own work.
 double RequiredIo(const std::string& dir, int pages, const RunOutputs& outputs) {
   auto start = std::chrono::steady_clock::now();
-  char buffer[512];
-  for (int k = 1; k <= pages; ++k) {
-    std::string from = dir + "/p" + std::to_string(k) + ".htm";
-    std::string to = dir + "/p" + std::to_string(k) + ".copy";
-    int in = open(from.c_str(), O_RDONLY);
-    unlink(to.c_str());
-    int out = open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    for (;;) {
-      ssize_t n = read(in, buffer, sizeof buffer);
-      if (n <= 0 || write(out, buffer, static_cast<size_t>(n)) != n) break;
-      if (n < static_cast<ssize_t>(sizeof buffer)) break;
-    }
-    close(in);
-    close(out);
-  }
+  for (int k = 1; k <= pages; ++k) CopyBy512(PagePath(dir, k, ".htm"), PagePath(dir, k, ".copy"));
   std::vector<char> block(64 * 1024, 'u');
   std::string table = dir + "/rows.copy";
   int rows = open(table.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   uint64_t row = 0;
   for (int k = 1; k <= pages; ++k) {
-    int in = open((dir + "/p" + std::to_string(k) + ".copy").c_str(), O_RDONLY);
+    int in = open(PagePath(dir, k, ".copy").c_str(), O_RDONLY);
     while (read(in, block.data(), block.size()) > 0) {
     }
     close(in);
@@ -167,17 +157,9 @@ double RequiredIo(const std::string& dir, int pages, const RunOutputs& outputs) 
     left -= n;
   }
   close(out);
-  int in = open(list0.c_str(), O_RDONLY);
-  out = open(list2.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  for (;;) {
-    ssize_t n = read(in, buffer, sizeof buffer);
-    if (n <= 0 || write(out, buffer, static_cast<size_t>(n)) != n) break;
-    if (n < static_cast<ssize_t>(sizeof buffer)) break;
-  }
-  close(in);
-  close(out);
+  CopyBy512(list0, list2);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (int k = 1; k <= pages; ++k) unlink((dir + "/p" + std::to_string(k) + ".copy").c_str());
+  for (int k = 1; k <= pages; ++k) unlink(PagePath(dir, k, ".copy").c_str());
   for (const std::string& name : {table, list0, list2}) unlink(name.c_str());
   return seconds;
 }
@@ -185,7 +167,7 @@ double RequiredIo(const std::string& dir, int pages, const RunOutputs& outputs) 
 // Removes what a run writes, so that every timed run starts, like the floor,
 // from the user's files alone.
 void RemoveOutputs(const std::string& dir, int pages) {
-  for (int k = 1; k <= pages; ++k) unlink((dir + "/p" + std::to_string(k) + ".txt").c_str());
+  for (int k = 1; k <= pages; ++k) unlink(PagePath(dir, k, ".txt").c_str());
   for (const char* name :
        {"temp.dbf", "data.dbf", "citing.dbf", "cited.dbf", "list0.txt", "list2.txt"}) {
     unlink((dir + "/" + name).c_str());

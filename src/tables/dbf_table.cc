@@ -373,6 +373,17 @@ Status DbfTable::AppendRecord(std::string_view body) {
   return Status::Ok();
 }
 
+bool DbfTable::AppendHeld(std::string_view body) {
+  if (!in_memory_ || record_changed_ || record_count_ >= UINT32_MAX - 1) return false;
+  std::string_view kept_body = body.substr(0, std::min<size_t>(body.size(), body_length()));
+  if (!held_.Append(kLiveFlag, kept_body, memory_budget_)) return false;
+  ++record_count_;
+  MoveHeld(record_count_);
+  appended_since_header_ = true;
+  memory_changed_ = true;
+  return true;
+}
+
 std::string_view DbfTable::FieldBytes(int index) const {
   EnsureRecord();
   const FieldDef& field = fields_[static_cast<size_t>(index)];

@@ -84,6 +84,10 @@ class DbfTable {
   // with `body` (cut or blank-padded) as the bytes after the deletion flag.
   Status AppendBlank();
   Status AppendRecord(std::string_view body);
+  // The text load's way for a line: appends it as AppendRecord() does when
+  // the table keeps its records in memory and has room, and returns true;
+  // false, with nothing done, when AppendRecord() must take it.
+  bool AppendHeld(std::string_view body);
 
   // The bytes of a field of the current record; blanks at end of file.
   std::string_view FieldBytes(int index) const;

@@ -38,6 +38,7 @@ Status LoadText(const std::string& file_name, DbfTable& table,
 
   Status appended;
   LineSplitter splitter(table.body_length(), [&](std::string_view head) {
+    if (table.AppendHeld(head)) return true;
     appended = table.AppendRecord(head);
     return appended.ok();
   });

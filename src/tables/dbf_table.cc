@@ -349,14 +349,7 @@ Status DbfTable::AppendRecord(std::string_view body) {
   if (!s.ok()) return s;
   if (record_count_ == UINT32_MAX - 1) return Status::Error(WriteError(file_name_, 112));
   if (in_memory_) {
-    std::string_view kept_body = body.substr(0, std::min<size_t>(body.size(), body_length()));
-    if (held_.Append(kLiveFlag, kept_body, memory_budget_)) {
-      ++record_count_;
-      MoveHeld(record_count_);
-      appended_since_header_ = true;
-      memory_changed_ = true;
-      return Status::Ok();
-    }
+    if (AppendHeld(body)) return Status::Ok();
     s = Spill();
     if (!s.ok()) return s;
   }

@@ -4,17 +4,12 @@
 #include <cstring>
 
 #include "text/byte_search.h"
+#include "text/text.h"
 
 namespace citewalk {
 
-std::string_view HeldRecords::Kept(std::string_view record) {
-  size_t end = record.size();
-  while (end > 0 && record[end - 1] == ' ') --end;
-  return record.substr(0, end);
-}
-
 size_t HeldRecords::KeptLength(char flag, std::string_view body) {
-  size_t kept_body = Kept(body).size();
+  size_t kept_body = TrimView(body).size();
   return kept_body == 0 && flag == ' ' ? 0 : 1 + kept_body;
 }
 
@@ -30,7 +25,7 @@ bool HeldRecords::Append(char flag, std::string_view body, size_t budget) {
 }
 
 void HeldRecords::Store(uint32_t recno, std::string_view record) {
-  std::string_view kept = Kept(record);
+  std::string_view kept = TrimView(record);
   Span& span = spans_[recno - 1];
   if (kept.size() <= span.length) {
     // In place: the bytes after the new end are left unused.

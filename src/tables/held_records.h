@@ -52,7 +52,6 @@ class HeldRecords {
     uint32_t offset;
     uint32_t length;
   };
-  static std::string_view Kept(std::string_view record);
   static size_t KeptLength(char flag, std::string_view body);
 
   // Record by record, for records out of order.

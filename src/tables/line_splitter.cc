@@ -3,24 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "text/byte_search.h"
+
 namespace citewalk {
 
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-
-// The CR of the first CR LF in [from, end), or nullptr. CRs are rare in page
-// text except in line ends, so they are what the scan looks for.
-const char* FindLineEnd(const char* from, const char* end) {
-  while (from < end) {
-    const void* cr = std::memchr(from, '\r', static_cast<size_t>(end - from));
-    if (cr == nullptr) return nullptr;
-    const char* at = static_cast<const char*>(cr);
-    if (at + 1 < end && at[1] == '\n') return at;
-    from = at + 1;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -64,7 +53,7 @@ bool LineSplitter::Scan(const char* data, size_t size) {
     }
   }
   while (i < size) {
-    const char* end = FindLineEnd(data + i, data + size);
+    const char* end = FindBytes(std::string_view(data + i, size - i), "\r\n");
     if (end == nullptr) {
       // The rest belongs to the open line; a CR at the very end may be the
       // first half of its line end.

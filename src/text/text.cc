@@ -121,11 +121,13 @@ Number Number::Decimal(double value, int width) {
   return n;
 }
 
-Text Trim(std::string_view text) {
+std::string_view TrimView(std::string_view text) {
   size_t end = text.size();
   while (end > 0 && IsBlank(text[end - 1])) --end;
-  return Text(text.substr(0, end));
+  return text.substr(0, end);
 }
+
+Text Trim(std::string_view text) { return Text(TrimView(text)); }
 
 Text LTrim(std::string_view text) {
   size_t begin = 0;
@@ -245,28 +247,18 @@ Text Substr(std::string_view text, int64_t start, int64_t count) {
   return Text(SubstrView(text, start, count));
 }
 
-void StrTranInto(std::string_view text, std::string_view search, std::string_view replacement,
-                 Text* out) {
-  out->clear();
+Text StrTran(std::string_view text, std::string_view search, std::string_view replacement) {
+  Text result;
   const char* found = FindBytes(text, search);
-  if (found == nullptr) {
-    out->append(text);
-    return;
-  }
   size_t copied = 0;
   while (found != nullptr) {
     size_t at = static_cast<size_t>(found - text.data());
-    out->append(text.substr(copied, at - copied));
-    out->append(replacement);
+    result.append(text.substr(copied, at - copied));
+    result.append(replacement);
     copied = at + search.size();
     found = FindBytes(text.substr(copied), search);
   }
-  out->append(text.substr(copied));
-}
-
-Text StrTran(std::string_view text, std::string_view search, std::string_view replacement) {
-  Text result;
-  StrTranInto(text, search, replacement, &result);
+  result.append(text.substr(copied));
   return result;
 }
 

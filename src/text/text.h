@@ -31,6 +31,8 @@ struct Number {
 
 // Drops trailing blanks (0x20 only).
 Text Trim(std::string_view text);
+// The same bytes in place.
+std::string_view TrimView(std::string_view text);
 // Drops leading blanks, TABs, LFs and CRs.
 Text LTrim(std::string_view text);
 // The number written at the start of the text; 0 when there is none. After
@@ -57,10 +59,6 @@ std::string_view SubstrView(std::string_view text, int64_t start);
 std::string_view SubstrView(std::string_view text, int64_t start, int64_t count);
 // Replaces every non-overlapping occurrence of `search`, left to right.
 Text StrTran(std::string_view text, std::string_view search, std::string_view replacement);
-// StrTran() into `out` (replacing what it held), so that a caller repeating
-// it can keep one buffer; `out` must not be `text`'s storage.
-void StrTranInto(std::string_view text, std::string_view search, std::string_view replacement,
-                 Text* out);
 // `count` blanks; empty for a count of 0 or less. Counts above kMaxSpace are
 // taken as kMaxSpace.
 inline constexpr int64_t kMaxSpace = int64_t{1} << 20;

@@ -28,12 +28,6 @@ void PatentNumberQueryInto(const std::string& server, std::string_view number, T
   Query(server, number, ".PN.&OS=pn/", "&RS=PN/", url);
 }
 
-// The field's value without its trailing blanks, in place.
-std::string_view Trimmed(std::string_view value) {
-  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-  return value;
-}
-
 }  // namespace
 
 Text ReferenceQuery(const std::string& server, const Text& number) {
@@ -70,7 +64,7 @@ bool WriteUrlList(BatchRun& run) {
     if (!run.Step(148)) return false;
     if (NumEqual(tables.FieldNumber("TC"), one)) {
       if (!run.Step(149)) return false;
-      ReferenceQueryInto(run.search_server(), Trimmed(tables.FieldView("PATNR")), &url);
+      ReferenceQueryInto(run.search_server(), TrimView(tables.FieldView("PATNR")), &url);
       output.QOut(url);
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
@@ -95,7 +89,7 @@ bool WriteUrlList(BatchRun& run) {
         break;
       }
       if (!run.Step(156)) return false;
-      PatentNumberQueryInto(run.search_server(), Trimmed(tables.FieldView("CITING")), &url);
+      PatentNumberQueryInto(run.search_server(), TrimView(tables.FieldView("CITING")), &url);
       output.QOut(url);
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);

@@ -12,12 +12,7 @@ using DbfFilePosixTest = TablesTest;
 
 TEST_F(DbfFilePosixTest, AppendedRowsReachTheFileBeforeTheHeader) {
   MakeCiting();
-  ASSERT_TRUE(tables_.CloseAll().ok());
-  // A header with an old date shows when the header is written again.
-  std::string old = Bytes("citing.dbf");
-  old.replace(1, 3, std::string("\x50\x01\x02", 3));
-  Write("citing.dbf", old);
-  ASSERT_TRUE(tables_.Use("citing").ok());
+  ReopenWithAnOldDate("citing");
 
   const int rows = 3;
   for (int i = 1; i <= rows; ++i) {
@@ -29,7 +24,7 @@ TEST_F(DbfFilePosixTest, AppendedRowsReachTheFileBeforeTheHeader) {
   ASSERT_TRUE(tables_.GoTop().ok());
   std::string before_close = Bytes("citing.dbf");
   EXPECT_EQ(Le(before_close, 4, 4), 0u);
-  EXPECT_EQ(before_close.substr(1, 3), std::string("\x50\x01\x02", 3));
+  EXPECT_EQ(before_close.substr(1, 3), kOldDate);
   EXPECT_EQ(before_close.size(), 130u + 34 * rows);
 }
 

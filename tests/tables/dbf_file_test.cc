@@ -106,13 +106,7 @@ TEST_F(DbfFileTest, EveryTableHasItsLayout) {
 
 TEST_F(DbfFileTest, AppendedRowsAndTheHeaderAreInTheClosedFile) {
   MakeCiting();
-  ASSERT_TRUE(tables_.Use("citing").ok());
-  // A header with an old date shows when the header is written again.
-  tables_.CloseAll().ok();
-  std::string old = Bytes("citing.dbf");
-  old.replace(1, 3, std::string("\x50\x01\x02", 3));
-  Write("citing.dbf", old);
-  ASSERT_TRUE(tables_.Use("citing").ok());
+  ReopenWithAnOldDate("citing");
 
   const int rows = 3;
   for (int i = 1; i <= rows; ++i) {
@@ -136,11 +130,7 @@ TEST_F(DbfFileTest, OpeningAndClosingWithoutChangeLeavesTheFileAlone) {
   MakeCited();
   ASSERT_TRUE(tables_.Append().ok());
   ASSERT_TRUE(tables_.Replace("PATNR", "1").ok());
-  ASSERT_TRUE(tables_.CloseAll().ok());
-  std::string old = Bytes("cited.dbf");
-  old.replace(1, 3, std::string("\x50\x01\x02", 3));
-  Write("cited.dbf", old);
-  ASSERT_TRUE(tables_.Use("cited").ok());
+  std::string old = ReopenWithAnOldDate("cited");
   ASSERT_TRUE(tables_.GoTop().ok());
   ASSERT_TRUE(tables_.Skip().ok());
   ASSERT_TRUE(tables_.CloseAll().ok());
@@ -164,12 +154,7 @@ TEST_F(DbfFileTest, DeleteAllThenPackEmptiesTheFileToItsHeader) {
       ASSERT_TRUE(tables_.Append().ok());
       ASSERT_TRUE(tables_.Replace("LINE", "line " + std::to_string(i)).ok());
     }
-    ASSERT_TRUE(tables_.CloseAll().ok());
-    std::string old = Bytes("data.dbf");
-    old.replace(1, 3, std::string("\x50\x01\x02", 3));
-    Write("data.dbf", old);
-
-    ASSERT_TRUE(tables_.Use("data").ok());
+    ReopenWithAnOldDate("data");
     ASSERT_TRUE(tables_.DeleteAll().ok());
     EXPECT_TRUE(tables_.Eof());
     ASSERT_TRUE(tables_.Pack().ok());
@@ -179,7 +164,7 @@ TEST_F(DbfFileTest, DeleteAllThenPackEmptiesTheFileToItsHeader) {
     ASSERT_EQ(bytes.size(), c.size_after);
     EXPECT_EQ(Le(bytes, 4, 4), 0u);
     EXPECT_EQ(bytes.back(), 0x1A);
-    EXPECT_EQ(bytes.substr(1, 3), c.rows > 0 ? TodayBytes() : std::string("\x50\x01\x02", 3));
+    EXPECT_EQ(bytes.substr(1, 3), c.rows > 0 ? TodayBytes() : kOldDate);
   }
 }
 

@@ -64,6 +64,18 @@ class TablesTest : public ::testing::Test {
   void MakeCiting() {
     MakeTable("citing", {{"patnr", "c", "15"}, {"tc", "n", "3"}, {"citing", "c", "15"}});
   }
+  // Closes the tables, gives the header of `table` an old date (kOldDate)
+  // and opens it again in the current area, so that a later header write
+  // shows by its date. Returns the file's bytes as reopened.
+  static inline const std::string kOldDate = std::string("\x50\x01\x02", 3);
+  std::string ReopenWithAnOldDate(const std::string& table) {
+    EXPECT_TRUE(tables_.CloseAll().ok());
+    std::string old = Bytes(table + ".dbf");
+    old.replace(1, 3, kOldDate);
+    Write(table + ".dbf", old);
+    EXPECT_TRUE(tables_.Use(table).ok());
+    return old;
+  }
   void MakeData() { MakeTable("data", {{"line", "c", "999"}}); }
   void MakeCited() { MakeTable("cited", {{"patnr", "c", "15"}}); }
 

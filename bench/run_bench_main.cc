@@ -1,187 +1,242 @@
-// citewalk_bench_run: whole-run timing against the input/output floor, and
-// peak memory on huge inputs.
+// citewalk_bench_run: whole runs of citewalk against two references, and the
+// tool's peak memory on huge inputs.
 //
 //   citewalk_bench_run [--quick] [--runs N] [--citewalk PATH] [--work DIR]
 //
-// For each size it generates a working directory and, five times (--runs),
-// runs citewalk over it (the answer piped on standard input; each run starts
-// from the user's files alone, the outputs of the run before removed
-// untimed), then times the floor: every page copied with 512-byte reads and
-// writes, the least that the page conversion must do; then the required
-// input and output: the floor plus the other reads and writes that the
-// run's stated behaviour makes (text pages read back, one write per
-// citation row, the URL list written and copied). It prints the medians and
-// their ratios to the floor, then the peak resident memory of citewalk on a
-// 1 GiB one-line page, a 64 MiB page of short lines and a 10-million-line
-// list.txt. --quick shrinks everything to a smoke run.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// For 1,000 and 10,000 generated pages (bench/workdir_generator.h) it times
+// three programs, each as a child process started from a fresh copy of the
+// generated folder (copied and flushed to disk untimed, bench/fresh_copy.h):
+//
+//   floor      citewalk_bench_floor: every page p<n>.htm copied to p<n>.txt
+//              with 512-byte reads and writes, nothing else;
+//   required   citewalk_bench_required: exactly the system calls a run's
+//              stated behaviour requires, with no work of its own beyond
+//              LF to CR LF (bench/required_io_main.cc lists them): the page
+//              copy, the table set-up with header writes and fsync of every
+//              table written, a row write per cited.dbf and citing.dbf row,
+//              the text pages read back, list0.txt and the console in large
+//              pieces, list0.txt copied to list2.txt in 512-byte pieces, the
+//              line table's last page at the close-down; sized from the
+//              generator's facts (bench/corpus_plan.h);
+//   citewalk   the tool, the page count piped on standard input.
+//
+// Standard output and error of every child go to /dev/null. A warm-up round
+// comes first and is not counted; it also checks that the reference writes
+// every file the tool writes, with the same size. Then --runs rounds
+// (default 5), each running the three in turn, the order rotating from round
+// to round (floor, required, citewalk; required, citewalk, floor; ...). CPU
+// time is user plus system time of the child (wait4); wall time is taken
+// around the child. For each round the ratios citewalk/required and
+// citewalk/floor are formed from that round's figures; the report gives
+// their median and spread (lowest to highest) over the rounds, and the
+// medians of the figures themselves.
+//
+// Then the peak resident memory of citewalk (ru_maxrss) on a 1 GiB page
+// without line breaks, a 64 MiB page of short lines, a list.txt of 10
+// million lines, and the 10,000-page folder (the highest of its rounds).
+//
+// --quick (the bench.smoke test) runs 5 and 50 pages once after the warm-up
+// and small memory cases; it checks only that every child ends with status 0
+// and leaves its outputs, and asserts nothing about time. The exit status is
+// 1 when a child failed, an output was missing or the reference's files
+// differ in size from the tool's.
+#include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "corpus_plan.h"
+#include "fresh_copy.h"
+#include "round_stats.h"
+#include "run_outputs.h"
+#include "urllist/search_server.h"
 #include "workdir_generator.h"
 
+namespace citewalk::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  double seconds = 0;
-  long max_rss_kib = 0;
-  int status = -1;
+constexpr uint32_t kSeed = 1;
+constexpr long kMemoryTargetKib = 12 * 1024;
+
+struct Options {
+  bool quick = false;
+  int runs = 5;
+  std::string citewalk = CITEWALK_BINARY;
+  std::string work = "build/bench/work";
 };
 
-// Runs citewalk in `dir` with `answer` on standard input, output discarded.
-RunResult RunCitewalk(const std::string& citewalk, const std::string& dir,
-                      const std::string& answer) {
-  int in[2];
-  if (pipe(in) != 0) return {};
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    close(in[0]);
-    close(in[1]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(citewalk.c_str(), citewalk.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+struct Program {
+  const char* label;
+  std::vector<std::string> argv;
+  bool whole_run;  // writes every output of a run, not only the text pages
+  std::vector<ChildResult> rounds;
+};
+
+// Counts what went wrong; every problem is also printed on standard error.
+struct Failures {
+  int count = 0;
+  void Add(const std::string& what) {
+    ++count;
+    std::fprintf(stderr, "%s\n", what.c_str());
   }
-  close(in[0]);
-  ssize_t written = write(in[1], answer.data(), answer.size());
-  (void)written;
-  close(in[1]);
-  int status = 0;
-  struct rusage usage;
-  wait4(pid, &status, 0, &usage);
-  RunResult result;
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  result.max_rss_kib = usage.ru_maxrss;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+};
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--quick") {
+      options->quick = true;
+    } else if (arg == "--runs" && i + 1 < argc) {
+      options->runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--citewalk" && i + 1 < argc) {
+      options->citewalk = argv[++i];
+    } else if (arg == "--work" && i + 1 < argc) {
+      options->work = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  if (options->quick) options->runs = 1;
+  return true;
+}
+
+std::string Thousands(long long n) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return n < 0 ? "-" + out : out;
+}
+
+// Runs `program` from a fresh copy of `source` in `run_dir` and checks its
+// exit status and outputs.
+ChildResult RunFromFreshCopy(const Program& program, const std::string& source,
+                             const std::string& run_dir, int pages, const std::string& answer,
+                             Failures* failures) {
+  std::string error;
+  if (!FreshCopy(source, run_dir, &error)) {
+    failures->Add(error);
+    return {};
+  }
+  ChildResult result = RunChild(program.argv, run_dir, answer);
+  if (result.exit_status != 0) {
+    failures->Add(std::string(program.label) + " ended with status " +
+                  std::to_string(result.exit_status) + " on " + std::to_string(pages) + " pages");
+    return result;
+  }
+  for (const std::string& problem : OutputProblems(run_dir, pages, program.whole_run)) {
+    failures->Add(std::string(program.label) + ": " + problem);
+  }
   return result;
 }
 
-// Copies `from` to a new `to` with 512-byte reads and writes.
-void CopyBy512(const std::string& from, const std::string& to) {
-  char buffer[512];
-  int in = open(from.c_str(), O_RDONLY);
-  unlink(to.c_str());
-  int out = open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  for (;;) {
-    ssize_t n = read(in, buffer, sizeof buffer);
-    if (n <= 0 || write(out, buffer, static_cast<size_t>(n)) != n) break;
-    if (n < static_cast<ssize_t>(sizeof buffer)) break;
+// The warm-up round: each program once, untimed; the reference's output
+// files compared with the tool's.
+void WarmUp(std::vector<Program>& programs, const std::string& source, const std::string& run_dir,
+            int pages, const std::string& answer, Failures* failures) {
+  std::map<std::string, uint64_t> required_sizes;
+  std::map<std::string, uint64_t> tool_sizes;
+  for (Program& program : programs) {
+    RunFromFreshCopy(program, source, run_dir, pages, answer, failures);
+    if (std::string(program.label) == "required") required_sizes = OutputSizes(run_dir);
+    if (std::string(program.label) == "citewalk") tool_sizes = OutputSizes(run_dir);
   }
-  close(in);
-  close(out);
+  for (const std::string& difference : SizeDifferences(tool_sizes, required_sizes)) {
+    failures->Add("required I/O reference against citewalk on " + std::to_string(pages) +
+                  " pages: " + difference);
+  }
 }
 
-std::string PagePath(const std::string& dir, int page, const char* extension) {
-  return dir + "/p" + std::to_string(page) + extension;
+std::vector<double> Cpu(const Program& program) {
+  std::vector<double> values;
+  for (const ChildResult& r : program.rounds) values.push_back(r.cpu_seconds());
+  return values;
 }
 
-// The floor: every p<n>.htm copied with 512-byte reads and writes.
-double CopyFloor(const std::string& dir, int pages) {
-  auto start = std::chrono::steady_clock::now();
-  for (int k = 1; k <= pages; ++k) CopyBy512(PagePath(dir, k, ".htm"), PagePath(dir, k, ".copy"));
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (int k = 1; k <= pages; ++k) unlink(PagePath(dir, k, ".copy").c_str());
-  return seconds;
+std::vector<double> Wall(const Program& program) {
+  std::vector<double> values;
+  for (const ChildResult& r : program.rounds) values.push_back(r.wall_seconds);
+  return values;
 }
 
-// What a run must write besides the text pages, taken from a run's outputs.
-struct RunOutputs {
-  uint64_t citation_rows = 0;
-  uint64_t url_list_bytes = 0;
+void PrintRatio(const char* label, const Program& tool, const Program& reference) {
+  Summary cpu = Summarize(PairRatios(Cpu(tool), Cpu(reference)));
+  Summary wall = Summarize(PairRatios(Wall(tool), Wall(reference)));
+  std::printf("  %-22s CPU %5.2f (%.2f to %.2f)   wall %5.2f (%.2f to %.2f)\n", label, cpu.median,
+              cpu.low, cpu.high, wall.median, wall.low, wall.high);
+}
+
+// Times the three programs on `pages` generated pages. Returns the tool's
+// highest peak memory over the rounds, in KiB, and its median CPU time.
+struct SizeResult {
+  long tool_peak_kib = 0;
+  double tool_cpu = 0;
 };
 
-uint64_t FileBytes(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-}
+SizeResult BenchPages(const Options& options, const std::string& server, int pages,
+                      Failures* failures) {
+  std::string base = options.work + "/pages" + std::to_string(pages);
+  std::string source = base + "/source";
+  std::string run_dir = base + "/run";
+  fs::remove_all(base);
+  fs::create_directories(source);
+  if (!GenerateWorkdir(source, pages, kSeed)) {
+    failures->Add("cannot generate " + source);
+    return {};
+  }
+  std::vector<std::string> required = {CITEWALK_BENCH_REQUIRED};
+  for (const std::string& arg : PlanArguments(PlanForGeneratedWorkdir(pages, kSeed, server))) {
+    required.push_back(arg);
+  }
+  std::vector<Program> programs = {
+      {"floor", {CITEWALK_BENCH_FLOOR, std::to_string(pages)}, false, {}},
+      {"required", required, true, {}},
+      {"citewalk", {options.citewalk}, true, {}},
+  };
+  const std::string answer = std::to_string(pages) + "\r";
 
-RunOutputs OutputsOf(const std::string& dir) {
-  constexpr uint64_t kCitingHeader = 130;  // 32 + 3 descriptors of 32 + 2
-  constexpr uint64_t kCitingRecord = 34;
-  uint64_t citing = FileBytes(dir + "/citing.dbf");
-  RunOutputs outputs;
-  outputs.citation_rows = citing > kCitingHeader ? (citing - kCitingHeader) / kCitingRecord : 0;
-  outputs.url_list_bytes = FileBytes(dir + "/list0.txt");
-  return outputs;
-}
-
-// The input and output the run's stated behaviour requires, and nothing
-// else: the page copy of the floor; every text page read back; one write per
-// citation row as the next is appended; list0.txt in large pieces, then
-// copied to list2.txt with 512-byte reads and writes; the table flushed to
-// disk. No conversion, no analysis: what is left of a run's time above this
-// is the tool's own work.
-double RequiredIo(const std::string& dir, int pages, const RunOutputs& outputs) {
-  auto start = std::chrono::steady_clock::now();
-  for (int k = 1; k <= pages; ++k) CopyBy512(PagePath(dir, k, ".htm"), PagePath(dir, k, ".copy"));
-  std::vector<char> block(64 * 1024, 'u');
-  std::string table = dir + "/rows.copy";
-  int rows = open(table.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  uint64_t row = 0;
-  for (int k = 1; k <= pages; ++k) {
-    int in = open(PagePath(dir, k, ".copy").c_str(), O_RDONLY);
-    while (read(in, block.data(), block.size()) > 0) {
-    }
-    close(in);
-    uint64_t until =
-        outputs.citation_rows * static_cast<uint64_t>(k) / static_cast<uint64_t>(pages);
-    for (; row < until; ++row) {
-      if (pwrite(rows, block.data(), 34, static_cast<off_t>(130 + 34 * row)) != 34) break;
+  WarmUp(programs, source, run_dir, pages, answer, failures);
+  for (int round = 0; round < options.runs; ++round) {
+    for (size_t i = 0; i < programs.size(); ++i) {
+      Program& program = programs[(static_cast<size_t>(round) + i) % programs.size()];
+      program.rounds.push_back(RunFromFreshCopy(program, source, run_dir, pages, answer, failures));
     }
   }
-  fsync(rows);
-  close(rows);
-  std::string list0 = dir + "/list0.copy";
-  std::string list2 = dir + "/list2.copy";
-  int out = open(list0.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  for (uint64_t left = outputs.url_list_bytes; left > 0;) {
-    size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-    if (write(out, block.data(), n) != static_cast<ssize_t>(n)) break;
-    left -= n;
+  fs::remove_all(base);
+
+  const Program& floor = programs[0];
+  const Program& reference = programs[1];
+  const Program& tool = programs[2];
+  SizeResult result;
+  for (const ChildResult& r : tool.rounds)
+    result.tool_peak_kib = std::max(result.tool_peak_kib, r.max_rss_kib);
+  result.tool_cpu = Summarize(Cpu(tool)).median;
+
+  std::printf("%s pages, %d rounds after a warm-up, order rotating each round\n",
+              Thousands(pages).c_str(), options.runs);
+  std::printf("  %-22s %9s %9s   (medians)\n", "", "CPU s", "wall s");
+  for (const Program& program : programs) {
+    std::printf("  %-22s %9.3f %9.3f\n", program.label, Summarize(Cpu(program)).median,
+                Summarize(Wall(program)).median);
   }
-  close(out);
-  CopyBy512(list0, list2);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (int k = 1; k <= pages; ++k) unlink(PagePath(dir, k, ".copy").c_str());
-  for (const std::string& name : {table, list0, list2}) unlink(name.c_str());
-  return seconds;
+  std::printf("  per-round ratios, median (lowest to highest):\n");
+  PrintRatio("citewalk / required", tool, reference);
+  PrintRatio("citewalk / floor", tool, floor);
+  PrintRatio("required / floor", reference, floor);
+  std::printf("  citewalk peak memory %s KiB\n\n", Thousands(result.tool_peak_kib).c_str());
+  return result;
 }
 
-// Removes what a run writes, so that every timed run starts, like the floor,
-// from the user's files alone.
-void RemoveOutputs(const std::string& dir, int pages) {
-  for (int k = 1; k <= pages; ++k) unlink(PagePath(dir, k, ".txt").c_str());
-  for (const char* name :
-       {"temp.dbf", "data.dbf", "citing.dbf", "cited.dbf", "list0.txt", "list2.txt"}) {
-    unlink((dir + "/" + name).c_str());
-  }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-bool WriteRepeated(const std::string& path, const std::string& unit, uint64_t bytes,
-                   const std::string& tail) {
+bool WriteRepeated(const std::string& path, const std::string& unit, uint64_t bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   std::string block;
@@ -192,109 +247,89 @@ bool WriteRepeated(const std::string& path, const std::string& unit, uint64_t by
     if (std::fwrite(block.data(), 1, n, f) != n) break;
     left -= n;
   }
-  std::fwrite(tail.data(), 1, tail.size(), f);
   return std::fclose(f) == 0 && left == 0;
 }
 
-void FreshDir(const std::string& dir) {
+// Peak memory of citewalk on one huge input, in KiB; 0 when it failed.
+long PeakMemory(const Options& options, const std::string& file, const std::string& unit,
+                uint64_t bytes, const std::string& answer, Failures* failures) {
+  std::string dir = options.work + "/memory";
   fs::remove_all(dir);
   fs::create_directories(dir);
+  if (!WriteRepeated(dir + "/" + file, unit, bytes) ||
+      (file != "list.txt" && !WriteRepeated(dir + "/list.txt", "", 0)) || !SyncFileSystem(dir)) {
+    failures->Add("cannot write " + dir + "/" + file);
+    return 0;
+  }
+  ChildResult result = RunChild({options.citewalk}, dir, answer);
+  fs::remove_all(dir);
+  if (result.exit_status != 0) {
+    failures->Add("citewalk ended with status " + std::to_string(result.exit_status) + " on " +
+                  file);
+    return 0;
+  }
+  return result.max_rss_kib;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  bool quick = false;
-  int runs = 5;
-  std::string citewalk = CITEWALK_BINARY;
-  std::string work = "build/bench/work";
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--quick") {
-      quick = true;
-    } else if (arg == "--runs" && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--citewalk" && i + 1 < argc) {
-      citewalk = argv[++i];
-    } else if (arg == "--work" && i + 1 < argc) {
-      work = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: %s [--quick] [--runs N] [--citewalk PATH] [--work DIR]\n",
-                   argv[0]);
-      return 2;
-    }
+int Main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: %s [--quick] [--runs N] [--citewalk PATH] [--work DIR]\n",
+                 argv[0]);
+    return 2;
   }
-  if (quick) runs = 1;
-  const std::vector<int> sizes = quick ? std::vector<int>{5, 50} : std::vector<int>{1000, 10000};
-  int failures = 0;
-
-  std::printf("citewalk: %s\n\n", citewalk.c_str());
-  std::printf("%8s %12s %12s %8s %14s %8s\n", "pages", "run (s)", "floor (s)", "ratio",
-              "required (s)", "ratio");
-  std::vector<double> run_medians;
-  for (int pages : sizes) {
-    std::string dir = work + "/pages" + std::to_string(pages);
-    FreshDir(dir);
-    if (!citewalk::bench::GenerateWorkdir(dir, pages, 1)) {
-      std::fprintf(stderr, "cannot generate %s\n", dir.c_str());
-      return 1;
-    }
-    std::string answer = std::to_string(pages) + "\r";
-    RunCitewalk(citewalk, dir, answer);  // warm the cache
-    RunOutputs outputs = OutputsOf(dir);
-    std::vector<double> run_times, floor_times, required_times;
-    for (int r = 0; r < runs; ++r) {
-      RemoveOutputs(dir, pages);
-      RunResult result = RunCitewalk(citewalk, dir, answer);
-      if (result.status != 0) ++failures;
-      run_times.push_back(result.seconds);
-      floor_times.push_back(CopyFloor(dir, pages));
-      required_times.push_back(RequiredIo(dir, pages, outputs));
-    }
-    double run = Median(run_times);
-    double floor = Median(floor_times);
-    double required = Median(required_times);
-    run_medians.push_back(run);
-    std::printf("%8d %12.3f %12.3f %8.2f %14.3f %8.2f\n", pages, run, floor, run / floor, required,
-                required / floor);
-    if (!quick) fs::remove_all(dir);
+  SearchServerSetting server = ResolveSearchServer(std::getenv(kSearchServerVariable));
+  if (!server.error.empty()) {
+    std::fprintf(stderr, "%s\n", server.error.c_str());
+    return 2;
   }
-  std::printf("\n%d-page time / %d-page time: %.2f (pages x%d)\n\n", sizes[1], sizes[0],
-              run_medians[1] / run_medians[0], sizes[1] / sizes[0]);
+  signal(SIGPIPE, SIG_IGN);
+  Failures failures;
+  std::printf("citewalk: %s\n\n", options.citewalk.c_str());
+
+  const std::vector<int> sizes =
+      options.quick ? std::vector<int>{5, 50} : std::vector<int>{1000, 10000};
+  std::vector<SizeResult> results;
+  for (int pages : sizes) results.push_back(BenchPages(options, server.value, pages, &failures));
+  if (results[0].tool_cpu > 0) {
+    std::printf("citewalk CPU, %s pages / %s pages: %.2f (pages x%d)\n\n",
+                Thousands(sizes[1]).c_str(), Thousands(sizes[0]).c_str(),
+                results[1].tool_cpu / results[0].tool_cpu, sizes[1] / sizes[0]);
+  }
 
   const uint64_t mib = 1u << 20;
   struct MemoryCase {
     const char* name;
-    std::string file;
-    std::string unit;
+    const char* file;
+    const char* unit;
     uint64_t bytes;
-    std::string tail;
-    std::string answer;
+    const char* answer;
   } cases[] = {
       {"one page of 1 GiB in a single line", "p1.htm", "<TD valign=top>x</TD>",
-       quick ? 8 * mib : 1024 * mib, "", "1\r"},
+       options.quick ? 8 * mib : 1024 * mib, "1\r"},
       {"one page of 64 MiB of short lines", "p1.htm", "<TR><TD>row</TD></TR>\n",
-       quick ? 2 * mib : 64 * mib, "", "1\r"},
-      {"list.txt of 10 million lines", "list.txt", "1234567\r\n", quick ? 900000 : 90000000ull, "",
-       "0\r"},
+       options.quick ? 2 * mib : 64 * mib, "1\r"},
+      {"list.txt of 10 million lines", "list.txt", "1234567\r\n",
+       options.quick ? 900000 : 90000000ull, "0\r"},
   };
-  std::printf("%-40s %14s\n", "peak resident memory", "KiB");
+  std::printf("citewalk peak resident memory (target %s KiB)\n",
+              Thousands(kMemoryTargetKib).c_str());
   for (const MemoryCase& c : cases) {
-    std::string dir = work + "/memory";
-    FreshDir(dir);
-    if (!WriteRepeated(dir + "/" + c.file, c.unit, c.bytes, c.tail) ||
-        (c.file != "list.txt" && !WriteRepeated(dir + "/list.txt", "", 0, ""))) {
-      std::fprintf(stderr, "cannot write %s\n", c.file.c_str());
-      return 1;
-    }
-    RunResult result = RunCitewalk(citewalk, dir, c.answer);
-    if (result.status != 0) ++failures;
-    std::printf("%-40s %14ld\n", c.name, result.max_rss_kib);
-    fs::remove_all(dir);
+    long kib = PeakMemory(options, c.file, c.unit, c.bytes, c.answer, &failures);
+    std::printf("  %-40s %10s KiB\n", c.name, Thousands(kib).c_str());
   }
-  if (failures > 0) {
-    std::fprintf(stderr, "%d citewalk runs did not end with status 0\n", failures);
+  std::printf("  %-40s %10s KiB\n", (Thousands(sizes[1]) + " pages (highest round)").c_str(),
+              Thousands(results[1].tool_peak_kib).c_str());
+  fs::remove_all(options.work + "/memory");
+
+  if (failures.count > 0) {
+    std::fprintf(stderr, "%d problems (listed above)\n", failures.count);
     return 1;
   }
   return 0;
 }
+
+}  // namespace
+}  // namespace citewalk::bench
+
+int main(int argc, char** argv) { return citewalk::bench::Main(argc, argv); }

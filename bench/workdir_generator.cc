@@ -52,24 +52,28 @@ std::string Head(const std::string& title, const std::string& after_title) {
 
 }  // namespace
 
-std::string GeneratePage(int number, uint32_t seed) {
+GeneratedPage GeneratePageFacts(int number, uint32_t seed) {
   std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(number));
-  uint32_t searched = PatentNumber(rng);
-  std::string n = std::to_string(searched);
+  GeneratedPage out;
+  out.searched = std::to_string(PatentNumber(rng));
+  const std::string& n = out.searched;
   int kind = number % 20;
   if (kind == 7) {
-    std::string page = Head("Search Results", "");
-    page += "<CENTER><B>No patents have matched your query</B></CENTER>\n</BODY></HTML>\n";
-    return page;
+    out.kind = PageKind::kNoMatch;
+    out.text = Head("Search Results", "");
+    out.text += "<CENTER><B>No patents have matched your query</B></CENTER>\n</BODY></HTML>\n";
+    return out;
   }
   if (kind == 13) {
-    std::string page =
-        Head("Single Document",
-             "<BASE HREF=\"/netacgi/nph-Parser?Sect1=PTO2&d=PTXT&S1=REF/" + n + "\">\n");
-    page += "<P>" + Title(rng) + "</P>\n</BODY></HTML>\n";
-    return page;
+    out.kind = PageKind::kSingleDocument;
+    out.text = Head("Single Document",
+                    "<BASE HREF=\"/netacgi/nph-Parser?Sect1=PTO2&d=PTXT&S1=REF/" + n + "\">\n");
+    out.text += "<P>" + Title(rng) + "</P>\n</BODY></HTML>\n";
+    return out;
   }
-  std::string page = Head("Search Results", "");
+  out.kind = PageKind::kResults;
+  std::string& page = out.text;
+  page = Head("Search Results", "");
   int rows = 50;
   page += "<B>Results of Search in US Patent Collection db for: REF/" + n +
           "</B>: " + std::to_string(rows + static_cast<int>(rng() % 3)) + " patents.\n";
@@ -77,6 +81,7 @@ std::string GeneratePage(int number, uint32_t seed) {
           "\n<TABLE>\n<TR><TD>PAT. NO.</TD><TD>Title</TD></TR>\n";
   for (int r = 1; r <= rows; ++r) {
     uint32_t citing = PatentNumber(rng);
+    out.citing.push_back(std::to_string(citing));
     std::string href =
         "/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF&p=1&u=%2Fnetahtml&r=" + std::to_string(r) +
         "&f=G&l=50&d=PTXT&S1=REF/" + n;
@@ -85,21 +90,23 @@ std::string GeneratePage(int number, uint32_t seed) {
     page += "<TD valign=top><A  HREF=" + href + ">" + Title(rng) + "</A></TD>\n";
   }
   page += "</TABLE>\n</BODY></HTML>\n";
-  return page;
+  return out;
 }
+
+std::string GeneratePage(int number, uint32_t seed) { return GeneratePageFacts(number, seed).text; }
 
 bool GenerateWorkdir(const std::string& dir, int pages, uint32_t seed) {
   std::string list;
   for (int k = 1; k <= pages; ++k) {
-    std::string page = GeneratePage(k, seed);
+    GeneratedPage generated = GeneratePageFacts(k, seed);
+    const std::string& page = generated.text;
     std::string name = dir + "/p" + std::to_string(k) + ".htm";
     std::FILE* f = std::fopen(name.c_str(), "wb");
     if (f == nullptr) return false;
     bool ok = std::fwrite(page.data(), 1, page.size(), f) == page.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok) return false;
-    std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(k));
-    list += std::to_string(PatentNumber(rng)) + "\r\n";
+    list += generated.searched + "\r\n";
   }
   std::FILE* f = std::fopen((dir + "/list.txt").c_str(), "wb");
   if (f == nullptr) return false;

@@ -122,7 +122,15 @@ Number Number::Decimal(double value, int width) {
 }
 
 std::string_view TrimView(std::string_view text) {
+  // Fields are padded with many blanks: they are passed eight at a time.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
   size_t end = text.size();
+  while (end >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + end - 8, 8);
+    if (word != kEightBlanks) break;
+    end -= 8;
+  }
   while (end > 0 && IsBlank(text[end - 1])) --end;
   return text.substr(0, end);
 }
@@ -194,6 +202,10 @@ int64_t At(std::string_view needle, std::string_view haystack) {
 
 int64_t Rat(std::string_view needle, std::string_view haystack) {
   if (needle.empty() || needle.size() > haystack.size()) return 0;
+  // A needle that does not end in a blank ends before the haystack's
+  // trailing blanks; positions count from the start, so they stay.
+  if (!IsBlank(needle.back())) haystack = TrimView(haystack);
+  if (needle.size() > haystack.size()) return 0;
   // Candidates are found from the end by the needle's first byte, so a long
   // haystack costs a byte scan, not a comparison at every position.
   const char* begin = haystack.data();
@@ -249,6 +261,15 @@ Text Substr(std::string_view text, int64_t start, int64_t count) {
 
 Text StrTran(std::string_view text, std::string_view search, std::string_view replacement) {
   Text result;
+  if (search.size() == 1 && replacement.empty()) {
+    // Removing one byte (the thousands separators of a number): a copy of
+    // the other bytes.
+    result.reserve(text.size());
+    for (char c : text) {
+      if (c != search[0]) result.push_back(c);
+    }
+    return result;
+  }
   const char* found = FindBytes(text, search);
   size_t copied = 0;
   while (found != nullptr) {

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/byte_search.h"
 
 namespace citewalk {
@@ -122,15 +126,16 @@ Number Number::Decimal(double value, int width) {
 }
 
 std::string_view TrimView(std::string_view text) {
-  // Fields are padded with many blanks: they are passed eight at a time.
-  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
   size_t end = text.size();
-  while (end >= 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + end - 8, 8);
-    if (word != kEightBlanks) break;
-    end -= 8;
+#if defined(__SSE2__)
+  // Fields are padded with many blanks: they are passed 16 at a time.
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (end >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + end - 16));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blanks)) != 0xFFFF) break;
+    end -= 16;
   }
+#endif
   while (end > 0 && IsBlank(text[end - 1])) --end;
   return text.substr(0, end);
 }
@@ -202,10 +207,6 @@ int64_t At(std::string_view needle, std::string_view haystack) {
 
 int64_t Rat(std::string_view needle, std::string_view haystack) {
   if (needle.empty() || needle.size() > haystack.size()) return 0;
-  // A needle that does not end in a blank ends before the haystack's
-  // trailing blanks; positions count from the start, so they stay.
-  if (!IsBlank(needle.back())) haystack = TrimView(haystack);
-  if (needle.size() > haystack.size()) return 0;
   // Candidates are found from the end by the needle's first byte, so a long
   // haystack costs a byte scan, not a comparison at every position.
   const char* begin = haystack.data();

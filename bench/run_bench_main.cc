@@ -1,7 +1,7 @@
 // citewalk_bench_run: whole runs of citewalk against two references, and the
 // tool's peak memory on huge inputs.
 //
-//   citewalk_bench_run [--quick] [--runs N] [--citewalk PATH] [--work DIR]
+//   citewalk_bench_run [--quick] [--runs N] [--pages N] [--citewalk PATH] [--work DIR]
 //
 // For 1,000 and 10,000 generated pages (bench/workdir_generator.h) it times
 // three programs, each as a child process started from a fresh copy of the
@@ -34,6 +34,8 @@
 // Then the peak resident memory of citewalk (ru_maxrss) on a 1 GiB page
 // without line breaks, a 64 MiB page of short lines, a list.txt of 10
 // million lines, and the 10,000-page folder (the highest of its rounds).
+//
+// --pages N times N pages alone and skips the memory cases.
 //
 // --quick (the bench.smoke test) runs 5 and 50 pages once after the warm-up
 // and small memory cases; it checks only that every child ends with status 0
@@ -68,6 +70,7 @@ constexpr long kMemoryTargetKib = 12 * 1024;
 struct Options {
   bool quick = false;
   int runs = 5;
+  int pages = 0;  // --pages: time this many pages alone, no memory cases
   std::string citewalk = CITEWALK_BINARY;
   std::string work = "build/bench/work";
 };
@@ -99,6 +102,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->citewalk = argv[++i];
     } else if (arg == "--work" && i + 1 < argc) {
       options->work = argv[++i];
+    } else if (arg == "--pages" && i + 1 < argc) {
+      options->pages = std::max(1, std::atoi(argv[++i]));
     } else {
       return false;
     }
@@ -168,11 +173,16 @@ std::vector<double> Wall(const Program& program) {
   return values;
 }
 
+// The median and spread of the per-round ratios, and the ratio of the two
+// programs' lowest figures (the rounds least disturbed by other load).
 void PrintRatio(const char* label, const Program& tool, const Program& reference) {
   Summary cpu = Summarize(PairRatios(Cpu(tool), Cpu(reference)));
   Summary wall = Summarize(PairRatios(Wall(tool), Wall(reference)));
-  std::printf("  %-22s CPU %5.2f (%.2f to %.2f)   wall %5.2f (%.2f to %.2f)\n", label, cpu.median,
-              cpu.low, cpu.high, wall.median, wall.low, wall.high);
+  double best_cpu = Summarize(Cpu(tool)).low / std::max(Summarize(Cpu(reference)).low, 1e-9);
+  double best_wall = Summarize(Wall(tool)).low / std::max(Summarize(Wall(reference)).low, 1e-9);
+  std::printf(
+      "  %-20s CPU %5.2f (%.2f to %.2f) best %5.2f   wall %5.2f (%.2f to %.2f) best %5.2f\n", label,
+      cpu.median, cpu.low, cpu.high, best_cpu, wall.median, wall.low, wall.high, best_wall);
 }
 
 // Times the three programs on `pages` generated pages. Returns the tool's
@@ -228,7 +238,8 @@ SizeResult BenchPages(const Options& options, const std::string& server, int pag
     std::printf("  %-22s %9.3f %9.3f\n", program.label, Summarize(Cpu(program)).median,
                 Summarize(Wall(program)).median);
   }
-  std::printf("  per-round ratios, median (lowest to highest):\n");
+  std::printf(
+      "  per-round ratios: median (lowest to highest); best: ratio of the lowest figures\n");
   PrintRatio("citewalk / required", tool, reference);
   PrintRatio("citewalk / floor", tool, floor);
   PrintRatio("required / floor", reference, floor);
@@ -274,7 +285,8 @@ long PeakMemory(const Options& options, const std::string& file, const std::stri
 int Main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: %s [--quick] [--runs N] [--citewalk PATH] [--work DIR]\n",
+    std::fprintf(stderr,
+                 "usage: %s [--quick] [--runs N] [--pages N] [--citewalk PATH] [--work DIR]\n",
                  argv[0]);
     return 2;
   }
@@ -287,15 +299,16 @@ int Main(int argc, char** argv) {
   Failures failures;
   std::printf("citewalk: %s\n\n", options.citewalk.c_str());
 
-  const std::vector<int> sizes =
-      options.quick ? std::vector<int>{5, 50} : std::vector<int>{1000, 10000};
+  std::vector<int> sizes = options.quick ? std::vector<int>{5, 50} : std::vector<int>{1000, 10000};
+  if (options.pages > 0) sizes = {options.pages};
   std::vector<SizeResult> results;
   for (int pages : sizes) results.push_back(BenchPages(options, server.value, pages, &failures));
-  if (results[0].tool_cpu > 0) {
+  if (sizes.size() == 2 && results[0].tool_cpu > 0) {
     std::printf("citewalk CPU, %s pages / %s pages: %.2f (pages x%d)\n\n",
                 Thousands(sizes[1]).c_str(), Thousands(sizes[0]).c_str(),
                 results[1].tool_cpu / results[0].tool_cpu, sizes[1] / sizes[0]);
   }
+  if (options.pages > 0) return failures.count > 0 ? 1 : 0;
 
   const uint64_t mib = 1u << 20;
   struct MemoryCase {

@@ -18,7 +18,7 @@ bool SyncFileSystem(const std::string& dir) {
   return ok;
 }
 
-bool FreshCopy(const std::string& from, const std::string& to, std::string* error) {
+bool CopyFolder(const std::string& from, const std::string& to, std::string* error) {
   std::error_code ec;
   fs::remove_all(to, ec);
   if (!ec) fs::create_directories(to, ec);
@@ -26,10 +26,6 @@ bool FreshCopy(const std::string& from, const std::string& to, std::string* erro
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   if (ec) {
     *error = "cannot copy " + from + " to " + to + ": " + ec.message();
-    return false;
-  }
-  if (!SyncFileSystem(to)) {
-    *error = "cannot flush the file system of " + to;
     return false;
   }
   return true;

@@ -5,7 +5,9 @@
 //
 // For 1,000 and 10,000 generated pages (bench/workdir_generator.h) it times
 // three programs, each as a child process started from a fresh copy of the
-// generated folder (copied and flushed to disk untimed, bench/fresh_copy.h):
+// generated folder (the three copies of a round made before its first run,
+// and the file system flushed to disk before every run, all untimed;
+// bench/fresh_copy.h):
 //
 //   floor      citewalk_bench_floor: every page p<n>.htm copied to p<n>.txt
 //              with 512-byte reads and writes, nothing else;
@@ -122,43 +124,53 @@ std::string Thousands(long long n) {
   return n < 0 ? "-" + out : out;
 }
 
-// Runs `program` from a fresh copy of `source` in `run_dir` and checks its
-// exit status and outputs.
-ChildResult RunFromFreshCopy(const Program& program, const std::string& source,
-                             const std::string& run_dir, int pages, const std::string& answer,
-                             Failures* failures) {
-  std::string error;
-  if (!FreshCopy(source, run_dir, &error)) {
-    failures->Add(error);
-    return {};
-  }
-  ChildResult result = RunChild(program.argv, run_dir, answer);
+// Runs `program` in `dir` after flushing what is unwritten to disk, and
+// checks its exit status and outputs.
+ChildResult RunChecked(const Program& program, const std::string& dir, int pages,
+                       const std::string& answer, Failures* failures) {
+  if (!SyncFileSystem(dir)) failures->Add("cannot flush the file system of " + dir);
+  ChildResult result = RunChild(program.argv, dir, answer);
   if (result.exit_status != 0) {
     failures->Add(std::string(program.label) + " ended with status " +
                   std::to_string(result.exit_status) + " on " + std::to_string(pages) + " pages");
     return result;
   }
-  for (const std::string& problem : OutputProblems(run_dir, pages, program.whole_run)) {
+  for (const std::string& problem : OutputProblems(dir, pages, program.whole_run)) {
     failures->Add(std::string(program.label) + ": " + problem);
   }
   return result;
 }
 
-// The warm-up round: each program once, untimed; the reference's output
-// files compared with the tool's.
-void WarmUp(std::vector<Program>& programs, const std::string& source, const std::string& run_dir,
-            int pages, const std::string& answer, Failures* failures) {
-  std::map<std::string, uint64_t> required_sizes;
-  std::map<std::string, uint64_t> tool_sizes;
-  for (Program& program : programs) {
-    RunFromFreshCopy(program, source, run_dir, pages, answer, failures);
-    if (std::string(program.label) == "required") required_sizes = OutputSizes(run_dir);
-    if (std::string(program.label) == "citewalk") tool_sizes = OutputSizes(run_dir);
+// One round: a fresh copy of `source` for each program, made before the
+// first of them starts so that the three runs of a round follow each other
+// closely; then the programs in turn from `first` on, each after a flush to
+// disk. A counted round adds each result to its program's rounds; the
+// warm-up round instead compares the reference's output files with the
+// tool's.
+void RunRound(std::vector<Program>& programs, size_t first, bool counted, const std::string& source,
+              const std::string& base, int pages, const std::string& answer, Failures* failures) {
+  std::vector<std::string> dirs;
+  for (size_t i = 0; i < programs.size(); ++i) {
+    dirs.push_back(base + "/run-" + programs[i].label);
+    std::string error;
+    if (!CopyFolder(source, dirs.back(), &error)) {
+      failures->Add(error);
+      return;
+    }
   }
-  for (const std::string& difference : SizeDifferences(tool_sizes, required_sizes)) {
-    failures->Add("required I/O reference against citewalk on " + std::to_string(pages) +
-                  " pages: " + difference);
+  for (size_t k = 0; k < programs.size(); ++k) {
+    size_t i = (first + k) % programs.size();
+    ChildResult result = RunChecked(programs[i], dirs[i], pages, answer, failures);
+    if (counted) programs[i].rounds.push_back(result);
   }
+  if (!counted) {
+    for (const std::string& difference :
+         SizeDifferences(OutputSizes(dirs[2]), OutputSizes(dirs[1]))) {
+      failures->Add("required I/O reference against citewalk on " + std::to_string(pages) +
+                    " pages: " + difference);
+    }
+  }
+  for (const std::string& dir : dirs) fs::remove_all(dir);
 }
 
 std::vector<double> Cpu(const Program& program) {
@@ -196,7 +208,6 @@ SizeResult BenchPages(const Options& options, const std::string& server, int pag
                       Failures* failures) {
   std::string base = options.work + "/pages" + std::to_string(pages);
   std::string source = base + "/source";
-  std::string run_dir = base + "/run";
   fs::remove_all(base);
   fs::create_directories(source);
   if (!GenerateWorkdir(source, pages, kSeed)) {
@@ -214,12 +225,11 @@ SizeResult BenchPages(const Options& options, const std::string& server, int pag
   };
   const std::string answer = std::to_string(pages) + "\r";
 
-  WarmUp(programs, source, run_dir, pages, answer, failures);
+  // programs[1] is the reference and programs[2] the tool (RunRound).
+  RunRound(programs, 0, false, source, base, pages, answer, failures);
   for (int round = 0; round < options.runs; ++round) {
-    for (size_t i = 0; i < programs.size(); ++i) {
-      Program& program = programs[(static_cast<size_t>(round) + i) % programs.size()];
-      program.rounds.push_back(RunFromFreshCopy(program, source, run_dir, pages, answer, failures));
-    }
+    RunRound(programs, static_cast<size_t>(round) % programs.size(), true, source, base, pages,
+             answer, failures);
   }
   fs::remove_all(base);
 

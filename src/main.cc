@@ -6,9 +6,11 @@
 
 #include "batch/batch_run.h"
 #include "platform/console.h"
+#include "platform/standard_streams.h"
 #include "urllist/search_server.h"
 
 int main() {
+  citewalk::platform::EnsureStandardStreams();
   citewalk::SearchServerSetting server =
       citewalk::ResolveSearchServer(std::getenv(citewalk::kSearchServerVariable));
   if (!server.error.empty()) {

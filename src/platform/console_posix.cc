@@ -23,11 +23,13 @@
 // when the buffer is full, and at Restore(). A terminal gets every Write() at
 // once.
 #include <errno.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -63,9 +65,31 @@ bool IsCancel(const Key& key) {
   return key.kind == KeyKind::kAltC || key.kind == KeyKind::kCtrlBreak;
 }
 
+constexpr int kInterruptedWriteMs = 500;
+
+// Writes all of `bytes` to a standard stream, which may be a full pipe or a
+// stalled terminal. A signal that ends the run stops the wait: the handler
+// puts the null device in the stream's place (see terminal_signals.h).
+// Once the run is being ended, a stream gets half a second for what is
+// left, so that the cancel report cannot keep a run alive either.
 void WriteAll(int fd, std::string_view bytes) {
+  Clock::time_point deadline{};
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    size_t count = bytes.size();
+    if (signals::Interrupted()) {
+      if (deadline == Clock::time_point{}) {
+        deadline = Clock::now() + std::chrono::milliseconds(kInterruptedWriteMs);
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      struct pollfd ready {
+        fd, POLLOUT, 0
+      };
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return;
+      count = std::min<size_t>(count, PIPE_BUF);  // room that poll() vouches for
+    }
+    signals::BeginStreamWrite(fd);
+    ssize_t written = ::write(fd, bytes.data(), count);
+    signals::EndStreamWrite();
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
     } else if (written < 0 && errno == EINTR) {
@@ -74,7 +98,8 @@ void WriteAll(int fd, std::string_view bytes) {
       struct pollfd ready {
         fd, POLLOUT, 0
       };
-      (void)::poll(&ready, 1, -1);
+      (void)::poll(&ready, 1, signals::Interrupted() ? kInterruptedWriteMs : -1);
+      if (signals::Interrupted()) return;
     } else {
       return;  // the stream is gone; console output is not checked
     }
@@ -302,8 +327,9 @@ void PosixConsole::WaitForInput(int timeout_ms) {
 Key PosixConsole::ReadKey() {
   FlushOutput();
   for (;;) {
-    if (signals::EndRequested()) return Key{KeyKind::kTerminate};
-    if (signals::TakeBreak()) return Key{KeyKind::kCtrlBreak};
+    // A signal ends whatever waits for a key: the count prompt is
+    // cancelled, the alert box takes "Quit".
+    if (signals::EndRequested() || signals::TakeBreak()) return Key{KeyKind::kTerminate};
     if (!queue_.empty()) return Unqueue();
     if (input_ended_) return Key{KeyKind::kEndOfInput};
     int timeout_ms = -1;
@@ -401,7 +427,9 @@ void PosixConsole::Restore() {
   FlushOutput();
   EraseAlert();
   if (raw_) {
-    tcsetattr(kInput, TCSADRAIN, &saved_);
+    // A run that a signal ends does not wait for a stalled terminal to take
+    // its output.
+    tcsetattr(kInput, signals::Interrupted() ? TCSANOW : TCSADRAIN, &saved_);
     raw_ = false;
   }
   signals::SetTerminal(-1, nullptr);

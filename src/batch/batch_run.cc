@@ -37,8 +37,12 @@ bool BatchRun::PollCancel() {
 
 bool BatchRun::Do(int statement, const std::function<Status()>& op) {
   if (!Step(statement)) return false;
+  return Handle(op(), op);
+}
+
+bool BatchRun::Handle(Status failed, const std::function<Status()>& retry) {
+  Status status = std::move(failed);
   for (;;) {
-    Status status = op();
     if (status.ok()) return true;
     if (status.is_cancelled()) {
       EndByCancel(status.error().levels);
@@ -48,6 +52,7 @@ bool BatchRun::Do(int statement, const std::function<Status()>& op) {
     steps_to_poll_ = 1;  // keys typed ahead at the alert box are looked at
     switch (choice) {
       case HandlerChoice::kRetry:
+        status = retry();
         continue;
       case HandlerChoice::kDefault:
         return true;
@@ -97,7 +102,7 @@ void BatchRun::CloseDown() {
 void BatchRun::WindDown() {
   (void)tables_.CloseAll();
   output_.SetAlternate("OFF");
-  (void)output_.SetAlternateFile("");
+  output_.AbandonAlternateFile();
 }
 
 int BatchRun::Execute() {

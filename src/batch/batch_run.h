@@ -45,6 +45,11 @@ class BatchRun {
   // Step(statement), then runs `op` under the default error handler:
   // "Retry" runs it again, "Default" (or a quiet failure) goes on.
   [[nodiscard]] bool Do(int statement, const std::function<Status()>& op);
+  // Hands the failed outcome of an operation of the current statement to
+  // the default error handler, as Do() does after its first try; "Retry"
+  // runs `retry`. For an operation tried outside Do() because it runs often
+  // and seldom fails.
+  [[nodiscard]] bool Handle(Status failed, const std::function<Status()>& retry);
   // Asks the console at every step instead of every few steps, for a caller
   // that follows the run statement by statement.
   void PollEveryStep() { steps_per_poll_ = 1; }

@@ -68,11 +68,14 @@ bool IsCancel(const Key& key) {
 constexpr int kInterruptedWriteMs = 500;
 
 // Writes all of `bytes` to a standard stream, which may be a full pipe or a
-// stalled terminal. A signal that ends the run stops the wait: the handler
-// puts the null device in the stream's place (see terminal_signals.h).
-// Once the run is being ended, a stream gets half a second for what is
-// left, so that the cancel report cannot keep a run alive either.
-void WriteAll(int fd, std::string_view bytes) {
+// stalled terminal. A signal that ends the run stops the wait: it
+// interrupts the write, and for a stream that is no terminal the handler
+// also puts the null device in its place (see terminal_signals.h), which
+// closes the gap between looking at the flags and the write. A terminal
+// keeps its place, so that it can still be given back its screen and
+// modes. Once the run is being ended, a stream gets half a second for what
+// is left, so that the cancel report cannot keep a run alive either.
+void WriteAll(int fd, std::string_view bytes, bool terminal) {
   Clock::time_point deadline{};
   while (!bytes.empty()) {
     size_t count = bytes.size();
@@ -87,9 +90,9 @@ void WriteAll(int fd, std::string_view bytes) {
       if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return;
       count = std::min<size_t>(count, PIPE_BUF);  // room that poll() vouches for
     }
-    signals::BeginStreamWrite(fd);
+    if (!terminal) signals::BeginStreamWrite(fd);
     ssize_t written = ::write(fd, bytes.data(), count);
-    signals::EndStreamWrite();
+    if (!terminal) signals::EndStreamWrite();
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
     } else if (written < 0 && errno == EINTR) {
@@ -114,9 +117,10 @@ std::string ToColumn(int column) { return "\x1b[" + std::to_string(column) + "G"
 
 class PosixConsole : public Console {
  public:
-  PosixConsole(bool terminal, bool output_terminal)
+  PosixConsole(bool terminal, bool output_terminal, bool error_terminal)
       : terminal_(terminal),
         output_terminal_(output_terminal),
+        error_terminal_(error_terminal),
         decoder_(terminal ? KeyDecoder::Mode::kTerminal : KeyDecoder::Mode::kStream) {}
   ~PosixConsole() override { Restore(); }
 
@@ -128,7 +132,7 @@ class PosixConsole : public Console {
   void Write(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override {
     FlushOutput();
-    WriteAll(kError, bytes);
+    WriteAll(kError, bytes, error_terminal_);
   }
   void EchoBackspace() override;
 
@@ -154,6 +158,7 @@ class PosixConsole : public Console {
 
   const bool terminal_;
   const bool output_terminal_;
+  const bool error_terminal_;
   bool raw_ = false;
   bool restored_ = false;
   struct termios saved_ {};
@@ -191,7 +196,7 @@ void PosixConsole::Start(const struct termios* saved) {
 
 void PosixConsole::FlushOutput() {
   if (pending_output_.empty()) return;
-  WriteAll(kOutput, pending_output_);
+  WriteAll(kOutput, pending_output_, false);
   pending_output_.clear();
 }
 
@@ -199,13 +204,13 @@ void PosixConsole::Write(std::string_view bytes) {
   if (!output_terminal_) {
     if (pending_output_.size() + bytes.size() > kOutputBuffer) FlushOutput();
     if (bytes.size() >= kOutputBuffer) {
-      WriteAll(kOutput, bytes);
+      WriteAll(kOutput, bytes, false);
     } else {
       pending_output_.append(bytes);
     }
     return;
   }
-  WriteAll(kOutput, bytes);
+  WriteAll(kOutput, bytes, true);
   for (char c : bytes) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte == '\r') {
@@ -232,11 +237,11 @@ void PosixConsole::EchoBackspace() {
   std::string last_column = ToColumn(columns);
   if (at_line_start && last_was_printable_) {
     // The line just filled up: the cursor waits in its last column.
-    WriteAll(kOutput, last_column + " " + last_column);
+    WriteAll(kOutput, last_column + " " + last_column, true);
   } else if (at_line_start) {
-    WriteAll(kOutput, "\x1b[A" + last_column + " " + last_column);
+    WriteAll(kOutput, "\x1b[A" + last_column + " " + last_column, true);
   } else {
-    WriteAll(kOutput, "\b \b");
+    WriteAll(kOutput, "\b \b", true);
   }
   --line_offset_;
   last_was_printable_ = false;
@@ -410,13 +415,13 @@ std::vector<Console::ChoiceSpot> PosixConsole::DrawAlert(const AlertView& view) 
   } else {
     screen += kNormalColours;
   }
-  WriteAll(kOutput, screen);
+  WriteAll(kOutput, screen, true);
   return layout.spots;
 }
 
 void PosixConsole::EraseAlert() {
   if (!alert_up_) return;
-  WriteAll(kOutput, signals::kLeaveAlertScreen);
+  WriteAll(kOutput, signals::kLeaveAlertScreen, true);
   signals::SetAlertScreen(kOutput, false);
   alert_up_ = false;
 }
@@ -442,7 +447,7 @@ std::unique_ptr<Console> OpenStandardConsole() {
   bool output_terminal = isatty(kOutput) == 1;
   struct termios saved {};
   bool terminal = output_terminal && isatty(kInput) == 1 && tcgetattr(kInput, &saved) == 0;
-  auto console = std::make_unique<PosixConsole>(terminal, output_terminal);
+  auto console = std::make_unique<PosixConsole>(terminal, output_terminal, isatty(kError) == 1);
   console->Start(terminal ? &saved : nullptr);
   return console;
 }

@@ -42,6 +42,14 @@ Text PatentNumberQuery(const std::string& server, const Text& number) {
   return url;
 }
 
+// QOUT of the current statement. A line that cannot be written to
+// list0.txt is reported; "Retry" writes what the file is still missing.
+bool WriteLine(BatchRun& run, Status written) {
+  if (written.ok()) return true;
+  OutputChannel& output = run.output();
+  return run.Handle(std::move(written), [&output] { return output.FlushAlternate(); });
+}
+
 bool WriteUrlList(BatchRun& run) {
   WorkAreas& tables = run.tables();
   OutputChannel& output = run.output();
@@ -65,7 +73,7 @@ bool WriteUrlList(BatchRun& run) {
     if (NumEqual(tables.FieldNumber("TC"), one)) {
       if (!run.Step(149)) return false;
       ReferenceQueryInto(run.search_server(), TrimView(tables.FieldView("PATNR")), &url);
-      output.QOut(url);
+      if (!WriteLine(run, output.QOut(url))) return false;
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
     }
@@ -90,7 +98,7 @@ bool WriteUrlList(BatchRun& run) {
       }
       if (!run.Step(156)) return false;
       PatentNumberQueryInto(run.search_server(), TrimView(tables.FieldView("CITING")), &url);
-      output.QOut(url);
+      if (!WriteLine(run, output.QOut(url))) return false;
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;
@@ -99,7 +107,7 @@ bool WriteUrlList(BatchRun& run) {
   }
 
   if (!run.Step(162)) return false;
-  output.QOut();
+  if (!WriteLine(run, output.QOut())) return false;
   if (!run.Do(163, [&] { return output.SetAlternateFile(""); })) return false;
   return true;
 }

@@ -1,7 +1,9 @@
 #include "passes/list_finishing.h"
 
-#include "batch/batch_run.h"
 #include "passes/buffer_write.h"
+#include "runtime/file_facilities.h"
+#include "runtime/run_state.h"
+#include "runtime/step_runner.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -13,21 +15,18 @@ constexpr int64_t kChunkSize = 512;
 
 }  // namespace
 
-bool FinishUrlList(BatchRun& run) {
-  RunState& v = run.vars();
-  FileFacilities& files = run.files();
-
+bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
   if (!run.Step(165)) return false;
   v.vinp = "list0.txt";
   if (!run.Step(166)) return false;
   v.vout = "list2.txt";
-  // A finished list that cannot be created and a short write are reported;
-  // "Default" goes on with the failed handle. A URL list that cannot be
-  // read was reported when it could not be written.
   if (!run.Step(167)) return false;
   v.infile = files.FOpen(v.vinp);
   if (!run.Step(168)) return false;
   files.FErase(v.vout);
+  // A finished list that cannot be created and a short write are reported;
+  // "Default" goes on with the failed handle. A URL list that cannot be
+  // read was reported when it could not be written.
   if (!run.Do(169, [&] { return files.FCreateReported(v.vout, &v.outfile); })) return false;
 
   // The first piece loses its line breaks: the list begins with one.
@@ -41,7 +40,7 @@ bool FinishUrlList(BatchRun& run) {
   v.buffer = StrTran(v.buffer, "\n", "");
   if (!run.Step(174)) return false;
   v.v2 = Number::Whole(Len(Trim(v.buffer)));
-  if (!WriteBuffer(run, 175, v.v2.whole)) return false;
+  if (!WriteBuffer(run, v, files, 175, v.v2.whole)) return false;
 
   // The rest is copied as it is.
   if (!run.Step(176)) return false;
@@ -53,11 +52,11 @@ bool FinishUrlList(BatchRun& run) {
     if (NumLess(v.v1, Number::Whole(kChunkSize))) {
       if (!run.Step(180)) return false;
       v.v2 = Number::Whole(Len(Trim(v.buffer)));
-      if (!WriteBuffer(run, 181, v.v2.whole)) return false;
+      if (!WriteBuffer(run, v, files, 181, v.v2.whole)) return false;
       if (!run.Step(182)) return false;
       break;
     }
-    if (!WriteBuffer(run, 184, static_cast<int64_t>(v.buffer.size()))) return false;
+    if (!WriteBuffer(run, v, files, 184, static_cast<int64_t>(v.buffer.size()))) return false;
     if (!run.Step(186)) return false;
     v.buffer.assign(static_cast<size_t>(kChunkSize), ' ');  // SPACE(512)
   }

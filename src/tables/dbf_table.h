@@ -35,8 +35,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/runtime_error.h"
 #include "platform/file.h"
+#include "runtime/runtime_error.h"
 #include "tables/held_records.h"
 
 namespace citewalk {

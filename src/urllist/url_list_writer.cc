@@ -2,7 +2,11 @@
 
 #include <string_view>
 
-#include "batch/batch_run.h"
+#include "runtime/file_facilities.h"
+#include "runtime/run_state.h"
+#include "runtime/step_runner.h"
+#include "tables/work_areas.h"
+#include "urllist/output_channel.h"
 
 namespace citewalk {
 
@@ -42,18 +46,19 @@ Text PatentNumberQuery(const std::string& server, const Text& number) {
   return url;
 }
 
+namespace {
+
 // QOUT of the current statement. A line that cannot be written to
 // list0.txt is reported; "Retry" writes what the file is still missing.
-bool WriteLine(BatchRun& run, Status written) {
+bool WriteLine(StepRunner& run, OutputChannel& output, Status written) {
   if (written.ok()) return true;
-  OutputChannel& output = run.output();
   return run.Handle(std::move(written), [&output] { return output.FlushAlternate(); });
 }
 
-bool WriteUrlList(BatchRun& run) {
-  WorkAreas& tables = run.tables();
-  OutputChannel& output = run.output();
-  RunState& vars = run.vars();
+}  // namespace
+
+bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
+                  FileFacilities& files, const std::string& server) {
   const Number one = Number::Whole(1);
   Text url;  // each URL is built here, in the same storage
 
@@ -63,7 +68,7 @@ bool WriteUrlList(BatchRun& run) {
   if (!run.Step(144)) return false;
   output.SetAlternate("on");
   if (!run.Step(145)) return false;
-  run.files().FErase(kListFile);
+  files.FErase(kListFile);
   if (!run.Do(146, [&] { return output.SetAlternateFile(kListFile); })) return false;
 
   for (;;) {
@@ -72,8 +77,8 @@ bool WriteUrlList(BatchRun& run) {
     if (!run.Step(148)) return false;
     if (NumEqual(tables.FieldNumber("TC"), one)) {
       if (!run.Step(149)) return false;
-      ReferenceQueryInto(run.search_server(), TrimView(tables.FieldView("PATNR")), &url);
-      if (!WriteLine(run, output.QOut(url))) return false;
+      ReferenceQueryInto(server, TrimView(tables.FieldView("PATNR")), &url);
+      if (!WriteLine(run, output, output.QOut(url))) return false;
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
     }
@@ -97,8 +102,8 @@ bool WriteUrlList(BatchRun& run) {
         break;
       }
       if (!run.Step(156)) return false;
-      PatentNumberQueryInto(run.search_server(), TrimView(tables.FieldView("CITING")), &url);
-      if (!WriteLine(run, output.QOut(url))) return false;
+      PatentNumberQueryInto(server, TrimView(tables.FieldView("CITING")), &url);
+      if (!WriteLine(run, output, output.QOut(url))) return false;
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;
@@ -107,7 +112,7 @@ bool WriteUrlList(BatchRun& run) {
   }
 
   if (!run.Step(162)) return false;
-  if (!WriteLine(run, output.QOut())) return false;
+  if (!WriteLine(run, output, output.QOut())) return false;
   if (!run.Do(163, [&] { return output.SetAlternateFile(""); })) return false;
   return true;
 }

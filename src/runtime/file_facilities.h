@@ -22,14 +22,17 @@
 // Each carries the file name, the OS code and its facility as call level.
 // "Default" leaves the handle -1, so that the pass goes on as the plain
 // facility's failure would.
-#ifndef CITEWALK_BATCH_FILE_FACILITIES_H_
-#define CITEWALK_BATCH_FILE_FACILITIES_H_
+//
+// The run's machinery (src/runtime) stands below the phases that use it
+// (passes, tables, analysis, urllist) and above text and platform.
+#ifndef CITEWALK_RUNTIME_FILE_FACILITIES_H_
+#define CITEWALK_RUNTIME_FILE_FACILITIES_H_
 
 #include <cstdint>
 #include <set>
 #include <string_view>
 
-#include "batch/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -70,4 +73,4 @@ class FileFacilities {
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_BATCH_FILE_FACILITIES_H_
+#endif  // CITEWALK_RUNTIME_FILE_FACILITIES_H_

@@ -15,8 +15,13 @@
 // full disk, a file-size limit) is the "TERM" 24 "Write error" 2014 of the
 // file, with its OS code; it allows a retry only. The bytes not written stay
 // held and the file stays open: FlushAlternate() (the retry of a QOut) and
-// SetAlternateFile() (the retry of a close) write them. QOut() reports at
-// the line whose write met the failure, SetAlternateFile() at the close.
+// SetAlternateFile() (the retry of a close) write them. So that a full disk
+// or a file-size limit shows at the line that no longer fits, as it would
+// if every line were written at once, the file's room is reserved ahead of
+// the lines collected, a block at a time (the file grows with the room and
+// is cut to its bytes at the close); when a block does not fit, the room
+// for the lines themselves is asked for, and its refusal is reported at
+// that QOut().
 #ifndef CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 #define CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 
@@ -58,8 +63,11 @@ class OutputChannel {
 
  private:
   Status WriteToFile(std::string_view bytes, const char* operation);
+  // Makes room in the file for what is written and held.
+  Status SecureRoom(const char* operation);
   Status FlushFile(const char* operation);
   Status CloseFile();
+  void Release();
   platform::Console& console_;
   bool alternate_on_ = false;
   platform::NativeFile file_ = platform::kNoFile;
@@ -67,6 +75,8 @@ class OutputChannel {
   size_t pending_from_ = 0;  // bytes of pending_ already in the file
   bool end_marked_ = false;  // the closing 0x1A is in pending_
   std::string path_;         // name of the open alternate file
+  uint64_t file_bytes_ = 0;  // bytes in the file
+  uint64_t room_ = 0;        // bytes the file has room for
   std::string line_;         // the line QOut() is writing, its storage kept
 };
 

@@ -173,6 +173,37 @@ class PipeInterruptionTest(InterruptionCase):
         self.check_after(phase, run.report, status)
 
 
+class FullPipeTest(InterruptionCase):
+    """Standard output into a pipe that nobody reads: the run stalls writing
+    the URL list, and a signal must end it within a second all the same, as
+    a cancel, with its tables complete."""
+
+    def test_signals_end_a_run_stalled_on_a_full_pipe(self):
+        for way in ["SIGINT", "SIGTERM", "SIGHUP"]:
+            with self.subTest(way=way):
+                self.scratch.close()
+                self.scratch = Scratch()
+                answer, env = prepare(self.scratch, "URL list")
+                run = Run(self.scratch, answer, env=env, stdout=subprocess.PIPE, hold_output=True)
+                self.addCleanup(run.finish, 10)
+                pid = run.process.pid
+                deadline = time.monotonic() + 60
+                while "list0.txt" not in held_files(pid, self.scratch.path):
+                    self.assertLess(time.monotonic(), deadline, run.report)
+                    time.sleep(0.01)
+                time.sleep(0.3)
+                with open("/proc/%d/stat" % pid) as f:
+                    self.assertEqual(f.read().rsplit(")", 1)[1].split()[0], "S")  # waiting
+                sent = time.monotonic()
+                os.kill(pid, getattr(signal, way))
+                try:
+                    run.process.wait(1.0)
+                except subprocess.TimeoutExpired:
+                    self.fail("%s: still running a second later" % way)
+                self.assertLess(time.monotonic() - sent, 1.0)
+                self.check_after("URL list", run.report, run.finish())
+
+
 class TerminalInterruptionTest(InterruptionCase):
     """On a terminal the modes must come back exactly as they were."""
 

@@ -84,9 +84,11 @@ size_t AssignOffsets(std::vector<FieldDef>& fields) {
   return offset;
 }
 
-bool FileExists(const std::string& name) {
+// A regular file stands under the name: not a symbolic link, whose refusal
+// stays an ordinary one (5), nor a FIFO or device.
+bool RegularFileExists(const std::string& name) {
   std::error_code ec;
-  return std::filesystem::exists(name, ec);
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec));
 }
 
 }  // namespace
@@ -136,7 +138,7 @@ Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* t
   platform::OpenResult opened = platform::OpenExclusive(file_name);
   if (opened.file == platform::kNoFile) {
     // A file that exists but cannot be opened for writing counts as held.
-    int code = opened.os_code == 5 && FileExists(file_name) ? 32 : opened.os_code;
+    int code = opened.os_code == 5 && RegularFileExists(file_name) ? 32 : opened.os_code;
     return Status::Error(OpenError(file_name, code));
   }
   // Reads the header and the descriptors up to the terminator.

@@ -204,6 +204,29 @@ class FullPipeTest(InterruptionCase):
                 self.check_after("URL list", run.report, run.finish())
 
 
+class AlertBoxSignalTest(InterruptionCase):
+    """A signal while an alert box waits for its answer takes "Quit" at once."""
+
+    def test_signals_at_an_alert_box_take_quit(self):
+        for way in ["SIGINT", "SIGTERM", "SIGHUP"]:
+            with self.subTest(way=way):
+                self.scratch.close()
+                self.scratch = Scratch()
+                run = Run(self.scratch, b"0\r")  # list.txt is missing
+                self.addCleanup(run.finish, 10)
+                self.assertTrue(run.wait_for_error_text("[Quit] [Retry] [Default]"), run.report)
+                os.kill(run.process.pid, getattr(signal, way))
+                try:
+                    run.process.wait(1.0)
+                except subprocess.TimeoutExpired:
+                    self.fail("%s: still waiting at the box a second later" % way)
+                self.assertEqual(run.finish(), 1)
+                self.assertTrue(run.report.endswith(
+                    "\r\nError SDF/1001  Open error: list.txt (DOS Error 2)\r\n"
+                    "Called from __DBSDF(0)  \r\nCalled from CITEWALK(79)  "), run.report)
+                self.assertEqual(all_table_problems(self.scratch), [])
+
+
 class TerminalInterruptionTest(InterruptionCase):
     """On a terminal the modes must come back exactly as they were."""
 

@@ -433,8 +433,10 @@ void PosixConsole::Restore() {
   EraseAlert();
   if (raw_) {
     // A run that a signal ends does not wait for a stalled terminal to take
-    // its output.
-    tcsetattr(kInput, signals::Interrupted() ? TCSANOW : TCSADRAIN, &saved_);
+    // its output; a signal that comes during the wait ends it.
+    while (tcsetattr(kInput, signals::Interrupted() ? TCSANOW : TCSADRAIN, &saved_) != 0 &&
+           errno == EINTR) {
+    }
     raw_ = false;
   }
   signals::SetTerminal(-1, nullptr);

@@ -168,6 +168,13 @@ bool Reserve(NativeFile file, uint64_t size, int* os_code) {
   if (::SetFileInformationByHandle(AsHandle(file), FileAllocationInfo, &room, sizeof room)) {
     return true;
   }
+  // A file system (or an emulation) that cannot reserve leaves the check to
+  // the writes.
+  DWORD error = ::GetLastError();
+  if (error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED ||
+      error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER) {
+    return true;
+  }
   SetCode(os_code);
   return false;
 }

@@ -7,8 +7,11 @@
 // with the first choice current. Cancel keys are ignored while it waits.
 // Returns the index of the choice taken; at the end of input in pipe mode,
 // the index of "Quit" (always choice 0).
-#ifndef CITEWALK_BATCH_ALERT_BOX_H_
-#define CITEWALK_BATCH_ALERT_BOX_H_
+//
+// The run's machinery (src/runtime) stands below the phases that use it
+// (passes, tables, analysis, urllist) and above text and platform.
+#ifndef CITEWALK_RUNTIME_ALERT_BOX_H_
+#define CITEWALK_RUNTIME_ALERT_BOX_H_
 
 #include <string>
 #include <vector>
@@ -22,4 +25,4 @@ int RunAlertBox(platform::Console& console, const std::vector<std::string>& line
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_BATCH_ALERT_BOX_H_
+#endif  // CITEWALK_RUNTIME_ALERT_BOX_H_

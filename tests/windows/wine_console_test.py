@@ -67,8 +67,9 @@ SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 class Screen:
     """A captured pane: characters with their colours, and the cursor."""
 
-    def __init__(self, text, columns, rows, cursor):
-        self.columns, self.rows, self.cursor = columns, rows, cursor
+    def __init__(self, text, columns, rows, cursor, cursor_visible):
+        self.columns, self.rows = columns, rows
+        self.cursor, self.cursor_visible = cursor, cursor_visible
         self.cells = [[Cell() for _ in range(columns)] for _ in range(rows)]
         fg = bg = None
         bold = False
@@ -244,9 +245,9 @@ class WineSession:
 
     def screen(self):
         text = self.tmux("capture-pane", "-p", "-e", "-t", "run")
-        x, y = self.tmux("display-message", "-p", "-t", "run",
-                         "#{cursor_x} #{cursor_y}").split()
-        return Screen(text, self.columns, self.rows, (int(x), int(y)))
+        x, y, shown = self.tmux("display-message", "-p", "-t", "run",
+                                "#{cursor_x} #{cursor_y} #{cursor_flag}").split()
+        return Screen(text, self.columns, self.rows, (int(x), int(y)), shown == "1")
 
     def wait_for(self, test, what, limit=STEP_LIMIT):
         """Polls the screen until `test(screen)` holds; the screen."""
@@ -308,7 +309,15 @@ class ConsoleCase(unittest.TestCase):
         self.assertEqual(screen.row(1).rstrip(), PROMPT.rstrip())
         return screen
 
-    def expect_answer(self, session, echo):
+    @staticmethod
+    def press(session, keys):
+        """Types `keys`: a string as it stands, a list by tmux's key names."""
+        if isinstance(keys, str):
+            session.type(keys)
+        else:
+            session.send(*keys)
+
+    def expect_answer(self, session, echo, keys=()):
         """Waits until the screen shows `echo` after the prompt (wrapped at the
         screen's width) with the cursor right behind it."""
         shown = PROMPT + echo
@@ -320,7 +329,7 @@ class ConsoleCase(unittest.TestCase):
             text = "".join(screen.row(y) for y in range(1, 1 + rows))
             return text.rstrip() == shown.rstrip() and screen.cursor == cursor
 
-        return session.wait_for(shows, "the answer %r" % echo)
+        return session.wait_for(shows, "the answer %r after %r" % (echo, keys))
 
     def compare_with_linux(self, windows_dir, files, answer):
         """The run's files equal those the Linux build writes for `answer`."""
@@ -349,7 +358,7 @@ class CountPrompt(ConsoleCase):
         steps = [
             ("2", "2"),
             ("abc", "2abc"),
-            (["BSpace", "BSpace"], "2a"),
+            (["BSpace", "C-h"], "2a"),  # ^H is how many terminals send Backspace
             (["Left"], "2"),
             (["BSpace", "Left", "BSpace"], ""),  # the last rub-out finds nothing
             ("4", "4"),
@@ -365,16 +374,12 @@ class CountPrompt(ConsoleCase):
         session = self.start(run_dir)
         self.wait_for_prompt(session)
         for keys, echo in steps:
-            with self.subTest(keys=keys):
-                if isinstance(keys, str):
-                    session.type(keys)
-                else:
-                    session.send(*keys)
-                    if keys == ["Escape"]:
-                        time.sleep(0.5)  # a lone Esc, not the start of a sequence
-                self.expect_answer(session, echo)
+            self.press(session, keys)
+            if keys == ["Escape"]:
+                time.sleep(0.5)  # a lone Esc, not the start of a sequence
+            self.expect_answer(session, echo, keys)
         day = datetime.date.today()
-        session.send("Enter")
+        session.send("C-j")  # a line feed alone is Enter too
         self.assertEqual(session.finish(), 0)
         self.assertEqual(session.error_output(), "")
         self.skip_if_day_changed(day)
@@ -409,12 +414,8 @@ class CountPrompt(ConsoleCase):
         self.wait_for_prompt(session)
         for keys, echo in [("x", "x"), ("y", "xy"), (["BSpace"], "x"), (["BSpace"], ""),
                            ("7", "7")]:
-            with self.subTest(keys=keys):
-                if isinstance(keys, str):
-                    session.type(keys)
-                else:
-                    session.send(*keys)
-                self.expect_answer(session, echo)
+            self.press(session, keys)
+            self.expect_answer(session, echo, keys)
         session.send("C-c")
         self.assertEqual(session.finish(), 0)
         self.assertEqual(session.error_output(), CANCEL_AT_PROMPT)
@@ -429,23 +430,23 @@ class CountPrompt(ConsoleCase):
 # Cancel while the run writes its URL list
 
 def long_run():
-    """200 results pages of 40 citing patents: 8000 URL lines on the console."""
+    """200 results pages of 40 citing patents: 8000 URL lines on the console,
+    some seconds of writing under Wine."""
     files = {"list.txt": b"5123456\r\n"}
     citing = [b"7,%03d,%03d" % (n // 1000, n % 1000) for n in range(40)]
     for n in range(1, 201):
         files["p%d.htm" % n] = pages.results_page(b"51%05d" % n, 40, citing)
-    return files, b"200"
+    return files
 
 
 class CancelDuringARun(ConsoleCase):
     def test_alt_c_and_ctrl_c_while_urls_are_written(self):
         for keys in ("M-c", "C-c"):
             with self.subTest(keys=keys):
-                files, answer = long_run()
-                run_dir = self.run_dir("windows-" + keys, files)
+                run_dir = self.run_dir("windows-" + keys, long_run())
                 session = self.start(run_dir)
                 self.wait_for_prompt(session)
-                session.type(answer.decode())
+                session.type("200")
                 session.send("Enter")
                 session.wait_for(lambda s: SERVER in s.text(), "the URL list", START_LIMIT)
                 session.send(keys)
@@ -494,6 +495,7 @@ class AlertBox(ConsoleCase):
         inner = [screen.row(y)[left + 1:right].strip() for y in range(top + 1, bottom)]
         self.assertEqual([line for line in inner[:-1] if line], lines, screen.dump())
         self.assertEqual(inner[-1].split(), choices, screen.dump())
+        self.assertFalse(screen.cursor_visible, "the cursor is hidden while the box shows")
         for y in range(top, bottom + 1):
             for x in range(left, right + 1):
                 cell = screen.cells[y][x]
@@ -503,9 +505,9 @@ class AlertBox(ConsoleCase):
                     self.assertEqual(y, bottom - 1)
         return box
 
-    def wait_for_current(self, session, choice):
+    def wait_for_current(self, session, choice, keys=()):
         return session.wait_for(lambda s: s.current_choice() == choice,
-                                "the box with %s current" % choice)
+                                "the box with %s current after %r" % (choice, keys))
 
     def test_held_citing_table_keys_then_retry_after_release(self):
         files = pages.mixed_pages()
@@ -516,7 +518,9 @@ class AlertBox(ConsoleCase):
         self.wait_for_prompt(session)
         session.type("4")
         self.expect_answer(session, "4")
-        session.send("Enter")
+        # CR LF, as a script sends it, is one Enter: no second Enter is left
+        # over to take the box's first choice.
+        session.type("\r\n")
         screen = session.wait_for(lambda s: s.current_choice() == "Quit", "the alert box",
                                   START_LIMIT)
         box = self.check_box(screen, ["Error DBFNTX/1004  Create error: citing.dbf",
@@ -530,16 +534,12 @@ class AlertBox(ConsoleCase):
                               (["Escape"], "Quit"),  # the box afresh
                               (["Right"], "Retry"),
                               (["r"], "Quit")]:  # Retry taken: still held, so the box again
-            with self.subTest(keys=keys):
-                if keys[0] == "x":
-                    session.send(*keys)
-                    time.sleep(1)
-                    session.send("Right", "Left")  # read once all before are read
-                    screen = self.wait_for_current(session, current)
-                else:
-                    session.send(*keys)
-                    screen = self.wait_for_current(session, current)
-                self.assertEqual(screen.box(), box)
+            session.send(*keys)
+            if keys[0] == "x":
+                time.sleep(1)
+                session.send("Right", "Left")  # shows once the keys before are read
+            screen = self.wait_for_current(session, current, keys)
+            self.assertEqual(screen.box(), box)
         holder.release()
         day = datetime.date.today()
         session.send("Right", "Enter")
@@ -567,13 +567,26 @@ class AlertBox(ConsoleCase):
                                   START_LIMIT)
         self.check_box(screen, ["Error DBFNTX/1004  Create error: temp.dbf", "(DOS Error 5)"],
                        ["Quit", "Retry", "Default"])
-        session.send("Space")
+        with self.subTest("a left click on Quit"):
+            x, y = screen.find(" Quit ")
+            click = "\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (x + 2, y + 1, x + 2, y + 1)
+            session.type(click)
+            deadline = time.monotonic() + 3
+            while session.status() is None and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if session.status() is None:
+                self.skipTest("Wine's console asks the terminal for no mouse reports: a click "
+                              "does not reach the program")
+        if session.status() is None:
+            self.wait_for_current(session, "Quit")
+            session.send("Space")
         self.assertEqual(session.finish(), 1)
         self.assertEqual(session.error_output(),
                          "\r\nError DBFNTX/1004  Create error: temp.dbf (DOS Error 5)"
                          "\r\nCalled from __DBCREATE(0)  \r\nCalled from CITEWALK(39)  ")
         after = session.screen()
         self.assertEqual(after.text(), before_box.text(), after.dump())
+        self.assertEqual((after.cursor, after.cursor_visible), (before_box.cursor, True))
         self.assertTrue(all(cell.bg is None for row in after.cells for cell in row),
                         after.dump())
 

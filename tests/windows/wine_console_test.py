@@ -42,12 +42,14 @@ STEP_LIMIT = 30  # seconds for one key's effect on a busy machine
 SERVER = "http://search.test"
 
 PROMPT = " How many patents are to be processed? "
-BEFORE = "ready>"  # written by the wrapper before the program starts
+# The wrapper writes this on the terminal's first row before the program
+# starts. Wine's console takes the terminal's first row for its own first
+# row, whatever stood on the terminal before, so the wrapper writes no more.
+BEFORE = "ready>"
 CANCEL_AT_PROMPT = "\r\nCancelled at: __ACCEPT (0)\r\nCITEWALK (4) in citewalk\r\n"
 CANCEL_REPORT = re.compile(r"\r\nCancelled at: (?:\S+ \(0\)\r\n)*CITEWALK \((\d+)\) in citewalk\r\n")
 URL_LIST_STATEMENTS = range(142, 164)
 
-FRAME = set("┌┐└┘─│")
 RED, BLUE, BRIGHT_WHITE = 1, 4, 15  # colour numbers of the 16-colour palette
 
 
@@ -223,6 +225,9 @@ class WineSession:
     def tmux(self, *arguments):
         env = dict(os.environ)
         env.pop("TMUX", None)
+        # UTF-8 through Wine's terminal output, tmux and the capture: the
+        # box's frame characters must come through as they are.
+        env["LC_ALL"] = "C.UTF-8"
         done = subprocess.run(["tmux", "-L", self.socket, "-f", self.config] + list(arguments),
                               capture_output=True, text=True, env=env, timeout=STEP_LIMIT)
         if done.returncode != 0:
@@ -332,16 +337,27 @@ class ConsoleCase(unittest.TestCase):
         return session.wait_for(shows, "the answer %r after %r" % (echo, keys))
 
     def compare_with_linux(self, windows_dir, files, answer):
-        """The run's files equal those the Linux build writes for `answer`."""
+        """The run's files equal those the Linux build writes when `answer`
+        and Enter are piped in; the Linux build's standard output."""
         linux_dir = self.run_dir("linux", files)
-        subprocess.run([ARGS.linux_binary], cwd=linux_dir, input=answer, capture_output=True,
-                       env=dict(os.environ, CITEWALK_SEARCH_SERVER=SERVER), timeout=STEP_LIMIT)
+        linux = subprocess.run([ARGS.linux_binary], cwd=linux_dir, input=answer + b"\r",
+                               capture_output=True, timeout=STEP_LIMIT,
+                               env=dict(os.environ, CITEWALK_SEARCH_SERVER=SERVER))
         linux_files = pages.snapshot(linux_dir)
         windows_files = pages.snapshot(windows_dir)
         self.assertEqual(sorted(windows_files), sorted(linux_files))
         for name, data in linux_files.items():
             self.assertEqual(windows_files[name], data, name)
-        return linux_dir
+        return linux.stdout.decode("latin-1")
+
+    def expect_screen_after_run(self, session, answer, linux_output):
+        """The screen shows the wrapper's text, then what the Linux build
+        wrote with the answer's echo behind the prompt: nothing else, no line
+        break after the answer, nothing of the alert box left."""
+        shown = BEFORE + linux_output.replace(PROMPT, PROMPT + answer, 1)
+        expected = render(shown, session.columns, session.rows)
+        session.wait_for(lambda s: s.text() == expected and all(
+            cell.bg is None for row in s.cells for cell in row), "the screen after the run")
 
     def skip_if_day_changed(self, day):
         if datetime.date.today() != day:
@@ -363,11 +379,11 @@ class CountPrompt(ConsoleCase):
             (["BSpace", "Left", "BSpace"], ""),  # the last rub-out finds nothing
             ("4", "4"),
             # Esc alone, then Tab, the cursor keys, function and editing keys;
-            # a key typed behind them shows that they were read.
+            # the rub-out behind them takes the 4, so they stored nothing.
             (["Escape"], "4"),
             (["Tab", "BTab", "Up", "Down", "Right", "F2", "F10", "Home", "DC", "IC"], "4"),
-            ("5", "45"),
-            (["BSpace"], "4"),
+            (["BSpace"], ""),
+            ("4", "4"),
         ]
         files = pages.mixed_pages()
         run_dir = self.run_dir("windows", files)
@@ -383,14 +399,7 @@ class CountPrompt(ConsoleCase):
         self.assertEqual(session.finish(), 0)
         self.assertEqual(session.error_output(), "")
         self.skip_if_day_changed(day)
-        self.compare_with_linux(run_dir, files, b"4\r")
-        # No line break after the answer: the first URL line begins with its own.
-        linux = subprocess.run([ARGS.linux_binary], cwd=self.run_dir("linux-out", files),
-                               input=b"4\r", capture_output=True,
-                               env=dict(os.environ, CITEWALK_SEARCH_SERVER=SERVER)).stdout
-        shown = BEFORE + linux.decode("latin-1").replace(PROMPT, PROMPT + "4", 1)
-        expected = render(shown, session.columns, session.rows)
-        session.wait_for(lambda s: s.text() == expected, "the URL list after the answer")
+        self.expect_screen_after_run(session, "4", self.compare_with_linux(run_dir, files, b"4"))
 
     def test_256_keys_keep_255_then_alt_c(self):
         run_dir = self.run_dir("windows", {})
@@ -546,14 +555,8 @@ class AlertBox(ConsoleCase):
         self.assertEqual(session.finish(), 0)
         self.assertEqual(session.error_output(), "")
         self.skip_if_day_changed(day)
-        self.compare_with_linux(run_dir, files, b"4\r")
         # Under the box the screen came back; the URL list follows the answer.
-        linux = subprocess.run([ARGS.linux_binary], cwd=self.run_dir("linux-out", files),
-                               input=b"4\r", capture_output=True,
-                               env=dict(os.environ, CITEWALK_SEARCH_SERVER=SERVER)).stdout
-        shown = BEFORE + linux.decode("latin-1").replace(PROMPT, PROMPT + "4", 1)
-        expected = render(shown, session.columns, session.rows)
-        session.wait_for(lambda s: s.text() == expected, "the screen without the box")
+        self.expect_screen_after_run(session, "4", self.compare_with_linux(run_dir, files, b"4"))
 
     def test_quit_puts_the_screen_back_and_reports(self):
         files = pages.mixed_pages()

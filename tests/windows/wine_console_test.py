@@ -162,15 +162,16 @@ def apply_sgr(parameters, fg, bg, bold):
 
 def render(text, columns, rows):
     """What a Windows console of that size shows after `text` is written on a
-    blank screen: CR to the first column, LF to the next row, a character in
-    the last column moves the cursor on to the next row at once; rows scroll
-    off the top."""
+    blank screen: CR to the first column, LF to the start of the next row, a
+    character in the last column moves the cursor on to the next row at once;
+    rows scroll off the top."""
     lines = [[" "] * columns]
     x = 0
     for char in text:
         if char == "\r":
             x = 0
         elif char == "\n":
+            x = 0
             lines.append([" "] * columns)
         else:
             lines[-1][x] = char

@@ -17,6 +17,12 @@ blue) with its keys, the screen under it put back, Retry after the file is
 let go, and Quit with its report; the files of a finished run equal those of
 the Linux build given the same answer.
 
+Where Wine cannot deliver a key or show an effect the test is skipped with
+the reason: Ctrl+Break (a terminal has no such key; Ctrl+C reaches the
+program as the console's Ctrl+C event instead), a mouse click (Wine's
+console asks the terminal for no mouse reports) and a start below the
+terminal's first row (Wine's console counts rows from the terminal's top).
+
 Run by ctest in the Windows build (cmake/windows-tests.cmake) or by
 `make wine-test`.
 """
@@ -47,7 +53,8 @@ PROMPT = " How many patents are to be processed? "
 # row, whatever stood on the terminal before, so the wrapper writes no more.
 BEFORE = "ready>"
 CANCEL_AT_PROMPT = "\r\nCancelled at: __ACCEPT (0)\r\nCITEWALK (4) in citewalk\r\n"
-CANCEL_REPORT = re.compile(r"\r\nCancelled at: (?:\S+ \(0\)\r\n)*CITEWALK \((\d+)\) in citewalk\r\n")
+CANCEL_REPORT = re.compile(
+    r"\r\nCancelled at: (?:\S+ \(0\)\r\n)*CITEWALK \((\d+)\) in citewalk\r\n")
 URL_LIST_STATEMENTS = range(142, 164)
 
 RED, BLUE, BRIGHT_WHITE = 1, 4, 15  # colour numbers of the 16-colour palette

@@ -229,6 +229,7 @@ class WineSession:
         os.chmod(wrapper, 0o755)
         self.tmux("new-session", "-d", "-s", "run", "-x", str(columns), "-y", str(rows),
                   "-c", run_dir, wrapper)
+        self.socket_path = self.tmux("display-message", "-p", "#{socket_path}").strip()
 
     def tmux(self, *arguments):
         env = dict(os.environ)
@@ -247,6 +248,8 @@ class WineSession:
             self.tmux("kill-server")
         except (RuntimeError, subprocess.TimeoutExpired):
             pass
+        if os.path.exists(self.socket_path):
+            os.unlink(self.socket_path)
         shutil.rmtree(self.side, ignore_errors=True)
 
     def send(self, *keys):

@@ -7,6 +7,7 @@ Some faults are met later than they happen, with the run stopped at an
 earlier alert box meanwhile (a missing list.txt): the test changes the
 working directory while the box waits, as another program would."""
 import os
+import re
 import resource
 import unittest
 
@@ -477,6 +478,38 @@ class FullDiskTest(FaultCase):
                 self.assertEqual(result.process.returncode, 1, result.report)
                 first = result.report.split("\r\n")[1]
                 self.assertRegex(first, r"^Error \S+  Write error: %s$" % cut[0].replace(".", r"\."))
+
+    def test_small_disks_never_end_with_status_0_and_a_file_cut_short(self):
+        # Disks with growing room left, each full somewhere in the run: the
+        # report names a file that the run could not write in full, every
+        # table stays readable, and a run that ends with status 0 has
+        # written every file as a run on a large disk does.
+        long_server = {"CITEWALK_SEARCH_SERVER": "http://search.test/" + "s" * 1500}
+        answer = self.url_list_pages(3)
+        normal = run(self.scratch, answer, env=long_server)
+        self.assertEqual(normal.process.returncode, 0, normal.report)
+        files = {name: self.scratch.read(name) for name in os.listdir(self.scratch.path)}
+        for kib in [4, 8, 16, 32, 64, 128, 192, 256, 384, 1024]:
+            with self.subTest(kib=kib):
+                self.on_small_disk(2 << 20)
+                for name, content in files.items():
+                    if name.endswith(".htm") or name == "list.txt":
+                        self.scratch.write(name, content)
+                disk = os.statvfs(self.scratch.path)
+                self.scratch.write("filler", b"f" * (disk.f_bavail * disk.f_frsize - kib * 1024))
+                result = run(self.scratch, answer, env=long_server)
+                self.assert_tables_readable()
+                if result.process.returncode == 0:
+                    for name, content in files.items():
+                        self.assertEqual(self.scratch.read(name), content, name)
+                    continue
+                self.assertEqual(result.process.returncode, 1, result.report)
+                found = re.match(r"\r\nError \S+  (?:Write|Create) error: (\S+)\r\n"
+                                 r"\(DOS Error 112\)", result.report)
+                self.assertIsNotNone(found, result.report)
+                name = found.group(1)
+                if not name.endswith(".dbf"):
+                    self.assertLess(len(self.scratch.read(name)), len(files[name]), name)
 
     def test_file_size_limit_on_a_table_is_a_write_error(self):
         self.scratch.write("list.txt", b"".join(b"%07d\r\n" % i for i in range(10000)))

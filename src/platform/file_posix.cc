@@ -5,7 +5,8 @@
 // under one of our names is refused (ELOOP, code 5) instead of followed out
 // of the folder. Every open carries O_NONBLOCK, so that a FIFO or a device
 // under one of our names can never stall the run in open(); such a file is
-// then refused because it is no regular file. On a regular file O_NONBLOCK
+// then refused because it is no regular file (and, with O_NOCTTY, a
+// terminal never becomes ours by the open). On a regular file O_NONBLOCK
 // changes nothing, so it is left set.
 #include <errno.h>
 #include <fcntl.h>
@@ -29,7 +30,7 @@ int LastCode() { return DosCodeFromNative(errno); }
 int OpenNoWait(const std::string& name, int flags) {
   int fd;
   do {
-    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }

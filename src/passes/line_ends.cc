@@ -55,8 +55,8 @@ void ConvertLineEnds(std::string_view chunk, Text* out) {
   size_t copied = 0;  // the bytes before this have been dealt with
   for (size_t base = 0; base < chunk.size(); base += 64) {
     const size_t size = chunk.size() - base;
-    uint64_t bits = size >= 64 ? LineBytes64(chunk.data() + base)
-                               : LineBytesTail(chunk.data() + base, size);
+    uint64_t bits =
+        size >= 64 ? LineBytes64(chunk.data() + base) : LineBytesTail(chunk.data() + base, size);
     while (bits != 0) {
       const size_t at = base + static_cast<size_t>(__builtin_ctzll(bits));
       bits &= bits - 1;

@@ -45,7 +45,8 @@ bool BatchRun::CountPrompt() {
 }
 
 void BatchRun::CloseDown() {
-  if (!steps_.Do(192, [this] { return tables_.CloseAll(); })) return;
+  // data.dbf is deleted at 193, so its close needs no commit to the disk.
+  if (!steps_.Do(192, [this] { return tables_.CloseAll(/*scratch_deleted_next=*/true); })) return;
   vars_ = RunState();
   output_.SetAlternate("OFF");
   (void)output_.SetAlternateFile("");

@@ -94,16 +94,11 @@ OpenResult OpenForRead(const std::string& name) {
     return OpenResult{kNoFile, kRefused};
   }
   // A file that another program holds exclusively cannot be opened, as on a
-  // console system whose files carry share modes. Readers take no lock
-  // themselves: the probe is released at once.
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    int code = (errno == EWOULDBLOCK) ? kLockHeld : 0;
-    if (code != 0) {
-      ::close(fd);
-      return OpenResult{kNoFile, code};
-    }
-  } else {
-    ::flock(fd, LOCK_UN);
+  // console system whose files carry share modes. The shared lock of the
+  // probe goes with the close; it keeps nobody from reading or writing.
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    return OpenResult{kNoFile, kLockHeld};
   }
   return OpenResult{fd, 0};
 }
@@ -225,6 +220,8 @@ int Erase(const std::string& name) {
     bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     if (held) return kLockHeld;
+  } else if (errno == ENOENT) {
+    return 2;  // nothing by that name: nothing to unlink
   }
   if (::unlink(name.c_str()) == 0) return 0;
   return LastCode();

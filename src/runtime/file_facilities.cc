@@ -62,10 +62,9 @@ int64_t FileFacilities::FWrite(int64_t handle, std::string_view text, int64_t co
   if (handle < 0 || !open_.count(handle)) return 0;
   auto file = static_cast<platform::NativeFile>(handle);
   if (count <= 0) {
-    // A count of 0 cuts the file at the current position, which in this
-    // system is always its end.
-    int64_t size = platform::FileSize(file);
-    if (size >= 0) platform::Truncate(file, static_cast<uint64_t>(size), nullptr);
+    // A count of 0 cuts the file at the current position. The text passes
+    // only ever write at the end, so the cut would change nothing and is
+    // not made.
     return 0;
   }
   size_t n = std::min(static_cast<size_t>(count), text.size());

@@ -50,8 +50,8 @@ class FileFacilities {
   // length); the buffer keeps its length.
   int64_t FRead(int64_t handle, Text& buffer, int64_t count);
   int64_t FWrite(int64_t handle, std::string_view text);
-  // Writes the first `count` bytes; a count of 0 cuts the file at the
-  // current position.
+  // Writes the first `count` bytes. A count of 0 would cut the file at the
+  // current position, which is always its end here: it writes nothing.
   int64_t FWrite(int64_t handle, std::string_view text, int64_t count);
   bool FClose(int64_t handle);
   // 0, or -1 when the file cannot be deleted.

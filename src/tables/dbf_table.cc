@@ -114,6 +114,7 @@ Status DbfTable::Create(const std::string& file_name, std::vector<FieldDef> fiel
     return Status::Error(CreateError(file_name, opened.os_code));
   }
   std::unique_ptr<DbfTable> created(new DbfTable(file_name, opened.file, std::move(fields)));
+  created->file_size_ = 0;  // made empty by the creation
   TodayBytes(created->header_date_);
   std::string bytes =
       EncodeHeader(0, created->header_length_, created->record_length_, created->header_date_);
@@ -202,6 +203,9 @@ uint64_t DbfTable::RecordOffset(uint32_t recno) const {
 }
 
 Status DbfTable::WriteAt(uint64_t offset, const char* data, size_t size) {
+  written_ = true;
+  if (file_size_ >= 0)
+    file_size_ = std::max<int64_t>(file_size_, static_cast<int64_t>(offset + size));
   while (size > 0) {
     int code = 0;
     int64_t n = platform::WriteAt(file_, data, size, offset, &code);
@@ -244,9 +248,13 @@ Status DbfTable::WriteHeaderDated(const char date[3]) {
   uint64_t end = RecordOffset(record_count_ + 1);
   s = WriteAt(end, &kEndOfFile, 1);
   if (!s.ok()) return s;
-  int code = 0;
-  if (!platform::Truncate(file_, end + 1, &code))
-    return Status::Error(WriteError(file_name_, code));
+  // The file is cut after its end-of-file byte unless it already ends there.
+  if (file_size_ != static_cast<int64_t>(end + 1)) {
+    int code = 0;
+    if (!platform::Truncate(file_, end + 1, &code))
+      return Status::Error(WriteError(file_name_, code));
+    file_size_ = static_cast<int64_t>(end + 1);
+  }
   appended_since_header_ = false;
   return Status::Ok();
 }
@@ -388,9 +396,13 @@ Status DbfTable::SecureAppended() {
   if (size == reserved_) return Status::Ok();
   int code = 0;
   // Room beyond what the records need goes back, as a pack gives it back.
+  written_ = true;
   bool secured = size > reserved_ ? platform::Reserve(file_, size, &code)
                                   : platform::Truncate(file_, size, &code);
   if (!secured) return Status::Error(WriteError(file_name_, code));
+  // A reservation may or may not grow the file, so its size is known again
+  // only after a cut.
+  file_size_ = size > reserved_ ? -1 : static_cast<int64_t>(size);
   reserved_ = size;
   return Status::Ok();
 }
@@ -520,9 +532,9 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
   return GoTo(record_count_ + 1);
 }
 
-Status DbfTable::Close() {
+Status DbfTable::Close(bool commit) {
   if (file_ == platform::kNoFile) return Status::Ok();
-  if (in_memory_) return CloseFromMemory();
+  if (in_memory_) return CloseFromMemory(commit);
   Status first = LeaveCurrent();
   Status s = FlushAppends();
   if (first.ok()) first = s;
@@ -542,7 +554,7 @@ Status DbfTable::Close() {
     disk_records_ = std::min(disk_records_, record_count_);
     if (first.ok()) first = s;
   }
-  return SyncAndRelease(first);
+  return SyncAndRelease(first, commit);
 }
 
 Status DbfTable::WriteClosingHeader(const char date[3]) {
@@ -557,9 +569,10 @@ Status DbfTable::WriteClosingHeader(const char date[3]) {
   return s;
 }
 
-Status DbfTable::SyncAndRelease(Status first) {
+Status DbfTable::SyncAndRelease(Status first, bool commit) {
   int code = 0;
-  if (!platform::Sync(file_, &code) && first.ok()) {
+  // A table that was only read has nothing to commit.
+  if (commit && written_ && !platform::Sync(file_, &code) && first.ok()) {
     first = Status::Error(WriteError(file_name_, code));
   }
   platform::Close(file_);
@@ -674,7 +687,7 @@ Status DbfTable::Spill() {
 // the count and the date of its last write (today after an append), 0x1A
 // and the cut. Records that do not fit on the disk are given up, so that
 // the header, the records and the end-of-file byte still agree.
-Status DbfTable::CloseFromMemory() {
+Status DbfTable::CloseFromMemory(bool commit) {
   Status first = LeaveCurrent();
   if (memory_changed_) {
     uint32_t written = 0;
@@ -696,7 +709,7 @@ Status DbfTable::CloseFromMemory() {
   in_memory_ = false;
   reserved_ = 0;
   held_.Release();
-  return SyncAndRelease(first);
+  return SyncAndRelease(first, commit);
 }
 
 }  // namespace citewalk

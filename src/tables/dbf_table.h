@@ -111,9 +111,11 @@ class DbfTable {
   // search stops where it is and *was_cancelled is set.
   Status SeekContaining(int index, std::string_view needle, const std::function<bool()>& cancelled,
                         bool* was_cancelled);
-  // Writes what is pending, the header after an append, flushes to disk and
-  // releases the file. The table is closed even when a write fails.
-  Status Close();
+  // Writes what is pending and the header after an append, commits the file
+  // to the disk when anything was written to it since the open, and
+  // releases it; the table is closed even when a write fails. `commit`
+  // false: the file is deleted next, so it is not committed.
+  Status Close(bool commit = true);
 
  private:
   DbfTable(std::string file_name, platform::NativeFile file, std::vector<FieldDef> fields);
@@ -127,14 +129,14 @@ class DbfTable {
   Status WriteClosingHeader(const char date[3]);
   // Flushes the file to disk and closes it; returns `first`, or the flush's
   // write error when `first` is ok.
-  Status SyncAndRelease(Status first);
+  Status SyncAndRelease(Status first, bool commit);
   Status WriteHeaderDated(const char date[3]);
   // Memory mode: starts it on an empty table; writes the records to the file
   // and goes on there; writes the whole file at Close().
   void EnterMemory();
   Status Spill();
   Status WriteHeldRecords(uint32_t* written);
-  Status CloseFromMemory();
+  Status CloseFromMemory(bool commit);
   // Makes record_ hold the current record (memory mode fills it lazily).
   void EnsureRecord() const;
   // Memory mode: moves to `recno` or to end of file.
@@ -176,6 +178,8 @@ class DbfTable {
   bool in_memory_ = false;
   bool memory_changed_ = false;  // the file must be written at Close()
   uint64_t reserved_ = 0;        // file room secured for the held records
+  bool written_ = false;         // something was written since the open
+  int64_t file_size_ = -1;       // the file's size as this table made it; -1: unknown
   HeldRecords held_;
 };
 

@@ -161,9 +161,9 @@ void WorkAreas::KeepInMemory(const std::string& alias, size_t budget) {
 WorkAreas::Area& WorkAreas::Current() { return *areas_[current_ - 1]; }
 const WorkAreas::Area& WorkAreas::Current() const { return *areas_[current_ - 1]; }
 
-Status WorkAreas::CloseArea(Area& area) {
+Status WorkAreas::CloseArea(Area& area, bool commit) {
   Status s;
-  if (area.table) s = area.table->Close();
+  if (area.table) s = area.table->Close(commit);
   area.table.reset();
   area.alias.clear();
   area.found = false;
@@ -294,10 +294,11 @@ Status WorkAreas::Pack() {
   return WithLevels(area.table->Pack(), {"__DBPACK"});
 }
 
-Status WorkAreas::CloseAll() {
+Status WorkAreas::CloseAll(bool scratch_deleted_next) {
   Status first;
   for (auto& area : areas_) {
-    Status s = CloseArea(*area);
+    bool scratch = memory_budget_ > 0 && area->table && area->alias == memory_alias_;
+    Status s = CloseArea(*area, !(scratch_deleted_next && scratch));
     if (first.ok() && !s.ok()) first = s;
   }
   current_ = 1;

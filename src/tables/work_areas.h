@@ -67,9 +67,11 @@ class WorkAreas {
   Status DeleteAll();  // DBEVAL of DBDELETE over all records
   Status Pack();       // __DBPACK
   // DBCLOSEALL: closes all areas (writing pending records and headers,
-  // flushing), area 1 current. Tries every area even after a failure and
-  // returns the first error.
-  Status CloseAll();
+  // committing written files to the disk), area 1 current. Tries every area
+  // even after a failure and returns the first error. `scratch_deleted_next`:
+  // the file of the table kept in memory is deleted right after, so it is
+  // closed complete but not committed.
+  Status CloseAll(bool scratch_deleted_next = false);
 
   // __DBSDF append of a text file, one record per CR LF line.
   Status AppendFromText(const std::string& file_name);
@@ -95,7 +97,7 @@ class WorkAreas {
   Area& Current();
   const Area& Current() const;
   // Closes the area's table (if any) and clears its scan state.
-  static Status CloseArea(Area& area);
+  static Status CloseArea(Area& area, bool commit = true);
   // Puts a table freshly created or opened into the current area.
   void Install(std::unique_ptr<DbfTable> table);
   Status Search(const char* operation);

@@ -52,7 +52,7 @@ bool BatchRun::Do(int statement, const std::function<Status()>& op) {
       case HandlerChoice::kDefault:
         return true;
       case HandlerChoice::kQuit:
-        console_.WriteError(ErrorReport(status.error(), statement_));
+        console_.WriteReport(ErrorReport(status.error(), statement_));
         ended_ = true;
         exit_status_ = 1;
         return false;
@@ -61,7 +61,7 @@ bool BatchRun::Do(int statement, const std::function<Status()>& op) {
 }
 
 void BatchRun::EndByCancel(const std::vector<CallLevel>& levels) {
-  console_.WriteError(CancelReport(levels, statement_));
+  console_.WriteReport(CancelReport(levels, statement_));
   ended_ = true;
   exit_status_ = 0;
 }

@@ -89,9 +89,10 @@ std::string ToColumn(int column) { return "\x1b[" + std::to_string(column) + "G"
 
 class PosixConsole : public Console {
  public:
-  PosixConsole(bool terminal, bool output_terminal)
+  PosixConsole(bool terminal, bool output_terminal, bool error_terminal)
       : terminal_(terminal),
         output_terminal_(output_terminal),
+        error_terminal_(error_terminal),
         decoder_(terminal ? KeyDecoder::Mode::kTerminal : KeyDecoder::Mode::kStream) {}
   ~PosixConsole() override { Restore(); }
 
@@ -99,6 +100,7 @@ class PosixConsole : public Console {
 
   bool interactive() const override { return terminal_; }
   bool output_is_terminal() const override { return output_terminal_; }
+  bool error_is_terminal() const override { return error_terminal_; }
 
   void Write(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override {
@@ -129,6 +131,7 @@ class PosixConsole : public Console {
 
   const bool terminal_;
   const bool output_terminal_;
+  const bool error_terminal_;
   bool raw_ = false;
   bool restored_ = false;
   struct termios saved_ {};
@@ -414,7 +417,8 @@ std::unique_ptr<Console> OpenStandardConsole() {
   bool output_terminal = isatty(kOutput) == 1;
   struct termios saved {};
   bool terminal = output_terminal && isatty(kInput) == 1 && tcgetattr(kInput, &saved) == 0;
-  auto console = std::make_unique<PosixConsole>(terminal, output_terminal);
+  bool error_terminal = isatty(kError) == 1;
+  auto console = std::make_unique<PosixConsole>(terminal, output_terminal, error_terminal);
   console->Start(terminal ? &saved : nullptr);
   return console;
 }

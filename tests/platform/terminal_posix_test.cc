@@ -208,6 +208,34 @@ TEST(TerminalAlertTest, QuitOrAnEndRequestAtTheBoxOfARun) {
   }
 }
 
+// With standard error on the terminal too, each report ends at the start of
+// a line, so that the shell's prompt stands on a line of its own.
+TEST(TerminalAlertTest, ReportsOnTheTerminalEndTheirLine) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int status;
+    std::string ending;
+  } cases[] = {
+      {"error report", "0\rq", 1, "Called from CITEWALK(39)  \r\n"},
+      {"cancel report", "7\x03", 0, "CITEWALK (4) in citewalk\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir run_dir;
+    std::filesystem::create_directory(run_dir.PathOf("temp.dbf"));
+    PtySession session(80, 24, "");
+    session.StartBinary(run_dir.path());
+    ASSERT_TRUE(session.WaitFor(kPrompt));
+    session.Send(c.keys);
+    EXPECT_TRUE(EndedWith(session.Finish(), c.status));
+    const std::string& screen = session.output();
+    ASSERT_GE(screen.size(), c.ending.size()) << screen;
+    EXPECT_EQ(screen.substr(screen.size() - c.ending.size()), c.ending) << screen;
+    EXPECT_NE(screen.substr(screen.size() - 4), "\r\n\r\n");
+  }
+}
+
 TEST(TerminalAlertTest, ACrashLeavesTheTerminalAsFound) {
   ScratchDir error_dir;
   PtySession session(80, 24, error_dir.PathOf("err"));

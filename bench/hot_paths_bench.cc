@@ -51,7 +51,7 @@ void EnterPageDirectory() {
   SilentConsole console;
   BatchRun run(console, "http://localhost");
   run.vars().n2 = Number::Whole(1);
-  if (!ConvertPages(run)) abort();
+  if (!ConvertPages(run.steps(), run.vars(), run.files())) abort();
   entered = true;
 }
 
@@ -83,7 +83,7 @@ void BM_PageConversion(benchmark::State& state) {
   BatchRun run(console, "http://localhost");
   for (auto _ : state) {
     run.vars().n2 = Number::Whole(1);
-    if (!ConvertPages(run)) abort();
+    if (!ConvertPages(run.steps(), run.vars(), run.files())) abort();
   }
 }
 BENCHMARK(BM_PageConversion);
@@ -92,7 +92,7 @@ void BM_TextLoadOfOnePage(benchmark::State& state) {
   EnterPageDirectory();
   SilentConsole console;
   BatchRun run(console, "http://localhost");
-  if (!SetUpTables(run)) abort();
+  if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
   WorkAreas& tables = run.tables();
   tables.Select("1");
   for (auto _ : state) {
@@ -107,10 +107,10 @@ void BM_AnalysisOfOnePage(benchmark::State& state) {
   EnterPageDirectory();
   SilentConsole console;
   BatchRun run(console, "http://localhost");
-  if (!SetUpTables(run)) abort();
+  if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
   for (auto _ : state) {
     run.vars().n2 = Number::Whole(1);
-    if (!AnalysePages(run)) abort();
+    if (!AnalysePages(run.steps(), run.vars(), run.tables())) abort();
   }
   (void)run.tables().CloseAll();
 }

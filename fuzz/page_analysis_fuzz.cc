@@ -19,11 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("list.txt", reinterpret_cast<const uint8_t*>("1234567\r\n"), 9);
   fuzz::QuietConsole console;
   BatchRun run(console, "http://localhost");
-  if (!SetUpTables(run)) abort();
+  if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
   run.vars().n2 = Number::Whole(1);
   // A count too wide for TC raises an error whose "Default" is taken; a run
   // that ends is no fault as long as it ends cleanly.
-  if (AnalysePages(run) && WriteUrlList(run)) (void)FinishUrlList(run);
+  if (AnalysePages(run.steps(), run.vars(), run.tables()) &&
+      WriteUrlList(run.steps(), run.vars(), run.tables(), run.output(), run.files(),
+                   run.search_server()))
+    (void)FinishUrlList(run.steps(), run.vars(), run.files());
   (void)run.tables().CloseAll();
   return 0;
 }

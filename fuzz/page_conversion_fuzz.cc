@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietConsole console;
   BatchRun run(console, "http://localhost");
   run.vars().n2 = Number::Whole(1);
-  if (!ConvertPages(run)) abort();
+  if (!ConvertPages(run.steps(), run.vars(), run.files())) abort();
 
   std::FILE* f = std::fopen("p1.txt", "rb");
   if (f == nullptr) abort();

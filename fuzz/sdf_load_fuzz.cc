@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     fuzz::QuietConsole console;
     BatchRun run(console, "http://localhost");
-    if (!SetUpTables(run)) abort();
+    if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
     if (!run.tables().CloseAll().ok()) abort();
   }
   std::FILE* f = std::fopen("cited.dbf", "rb");

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("list.txt", data, 0);
   fuzz::QuietConsole console;
   BatchRun run(console, "http://localhost");
-  if (!SetUpTables(run)) abort();
+  if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
   WorkAreas& tables = run.tables();
   tables.Select("2");
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!tables.Replace("TC", tc).ok()) abort();
     (void)tables.Replace("CITING", Text(bytes.substr(at + 18, 15)));
   }
-  if (!WriteUrlList(run)) abort();
+  if (!WriteUrlList(run.steps(), run.vars(), run.tables(), run.output(), run.files(),
+                    run.search_server()))
+    abort();
   if (!tables.Eof()) abort();
   (void)tables.CloseAll();
 

@@ -1,6 +1,8 @@
 #include "analysis/page_analysis.h"
 
-#include "batch/batch_run.h"
+#include "runtime/run_state.h"
+#include "runtime/step_runner.h"
+#include "tables/work_areas.h"
 
 namespace citewalk {
 
@@ -12,8 +14,7 @@ constexpr const char* kLineField = "LINE";
 
 // The page-number steps that end every branch: N1 := N1 + 1, then V1 as
 // bare digits.
-bool NextPageNumber(BatchRun& run, int first_statement) {
-  RunState& vars = run.vars();
+bool NextPageNumber(StepRunner& run, RunState& vars, int first_statement) {
   if (!run.Step(first_statement)) return false;
   vars.n1 = Add(vars.n1, Number::Whole(1));
   if (!run.Step(first_statement + 1)) return false;
@@ -22,15 +23,13 @@ bool NextPageNumber(BatchRun& run, int first_statement) {
 }
 
 // Locates the first line holding `needle`, from the first record.
-bool LocateLine(BatchRun& run, int statement, const char* needle) {
-  return run.Do(statement, [&] { return run.tables().Locate(needle, kLineField, statement); });
+bool LocateLine(StepRunner& run, WorkAreas& tables, int statement, const char* needle) {
+  return run.Do(statement, [&] { return tables.Locate(needle, kLineField, statement); });
 }
 
 // The number after the last "REF/" of the line after the marker line, up to
 // the first double quote; one row with TC 1 and a blank CITING.
-bool SingleDocument(BatchRun& run) {
-  WorkAreas& tables = run.tables();
-  RunState& vars = run.vars();
+bool SingleDocument(StepRunner& run, RunState& vars, WorkAreas& tables) {
   if (!run.Do(102, [&] { return tables.Skip(); })) return false;
   if (!run.Step(103)) return false;
   std::string_view line = tables.FieldView(kLineField);
@@ -44,16 +43,14 @@ bool SingleDocument(BatchRun& run) {
   if (!run.Do(107, [&] { return tables.Replace("TC", Number::Whole(1)); })) return false;
   if (!run.Step(108)) return false;
   tables.Select("1");
-  return NextPageNumber(run, 109);
+  return NextPageNumber(run, vars, 109);
 }
 
 // The searched number and the reported count from the results line, then
 // one row per row line of the chain, up to the count.
-bool ResultsList(BatchRun& run) {
-  WorkAreas& tables = run.tables();
-  RunState& vars = run.vars();
+bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables) {
   if (!run.Do(113, [&] { return tables.GoTop(); })) return false;
-  if (!LocateLine(run, 115, "Results of Search")) return false;
+  if (!LocateLine(run, tables, 115, "Results of Search")) return false;
 
   if (!run.Step(116)) return false;
   std::string_view line = tables.FieldView(kLineField);
@@ -71,7 +68,7 @@ bool ResultsList(BatchRun& run) {
 
   if (!run.Step(122)) return false;
   vars.v2 = Number::Whole(1);
-  if (!LocateLine(run, 123, "top>")) return false;
+  if (!LocateLine(run, tables, 123, "top>")) return false;
   for (;;) {
     if (!run.Step(124)) return false;
     if (!NumLessEqual(vars.v2, vars.vtc) || tables.Eof()) break;
@@ -99,13 +96,11 @@ bool ResultsList(BatchRun& run) {
     if (!run.Step(136)) return false;
     vars.v2 = Add(vars.v2, Number::Whole(1));
   }
-  return NextPageNumber(run, 138);
+  return NextPageNumber(run, vars, 138);
 }
 
 // Loads page N1 into the emptied line table and handles it by its kind.
-bool AnalysePage(BatchRun& run) {
-  WorkAreas& tables = run.tables();
-  RunState& vars = run.vars();
+bool AnalysePage(StepRunner& run, RunState& vars, WorkAreas& tables) {
   if (!run.Do(85, [&] { return tables.DeleteAll(); })) return false;
   if (!run.Do(86, [&] { return tables.Pack(); })) return false;
   if (!run.Step(87)) return false;
@@ -113,31 +108,30 @@ bool AnalysePage(BatchRun& run) {
   if (!run.Do(88, [&] { return tables.AppendFromText(vars.v1a); })) return false;
   if (!run.Do(89, [&] { return tables.GoTop(); })) return false;
 
-  if (!LocateLine(run, 91, "No patents have matched")) return false;
+  if (!LocateLine(run, tables, 91, "No patents have matched")) return false;
   if (!run.Step(92)) return false;
   if (tables.Found()) {
     if (!run.Do(93, [&] { return tables.Skip(); })) return false;
-    if (!NextPageNumber(run, 94)) return false;
+    if (!NextPageNumber(run, vars, 94)) return false;
     return run.Step(96);
   }
 
   if (!run.Do(98, [&] { return tables.GoTop(); })) return false;
-  if (!LocateLine(run, 100, "<TITLE>Single")) return false;
+  if (!LocateLine(run, tables, 100, "<TITLE>Single")) return false;
   if (!run.Step(101)) return false;
   if (tables.Found()) {
-    if (!SingleDocument(run)) return false;
+    if (!SingleDocument(run, vars, tables)) return false;
     return run.Step(111);
   }
 
-  return ResultsList(run);
+  return ResultsList(run, vars, tables);
 }
 
 }  // namespace
 
-bool AnalysePages(BatchRun& run) {
-  RunState& vars = run.vars();
+bool AnalysePages(StepRunner& run, RunState& vars, WorkAreas& tables) {
   if (!run.Step(81)) return false;
-  run.tables().Select("1");
+  tables.Select("1");
   if (!run.Step(82)) return false;
   vars.v1_text = "1";
   if (!run.Step(83)) return false;
@@ -145,7 +139,7 @@ bool AnalysePages(BatchRun& run) {
   for (;;) {
     if (!run.Step(84)) return false;
     if (!NumLessEqual(vars.n1, vars.n2)) break;
-    if (!AnalysePage(run)) return false;
+    if (!AnalysePage(run, vars, tables)) return false;
   }
   return true;
 }

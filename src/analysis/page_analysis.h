@@ -9,9 +9,11 @@
 
 namespace citewalk {
 
-class BatchRun;
+class StepRunner;
+class WorkAreas;
+struct RunState;
 
-bool AnalysePages(BatchRun& run);
+bool AnalysePages(StepRunner& run, RunState& vars, WorkAreas& tables);
 
 }  // namespace citewalk
 

@@ -3,10 +3,9 @@
 #include <utility>
 
 #include "analysis/page_analysis.h"
-#include "batch/accept.h"
-#include "batch/error_handler.h"
 #include "passes/list_finishing.h"
 #include "passes/page_conversion.h"
+#include "runtime/accept.h"
 #include "tables/table_setup.h"
 #include "urllist/url_list_writer.h"
 
@@ -21,75 +20,38 @@ constexpr size_t kLineTableBudget = 8u << 20;
 }  // namespace
 
 BatchRun::BatchRun(platform::Console& console, std::string search_server)
-    : console_(console), search_server_(std::move(search_server)), output_(console) {
+    : console_(console),
+      search_server_(std::move(search_server)),
+      steps_(console),
+      output_(console) {
   tables_.SetCancelCheck([this] { return console_.PollCancel(); });
   tables_.KeepInMemory("DATA", kLineTableBudget);
 }
 
-bool BatchRun::PollCancel() {
-  steps_to_poll_ = steps_per_poll_;
-  if (console_.PollCancel()) {
-    EndByCancel({});
-    return false;
-  }
-  return true;
-}
-
-bool BatchRun::Do(int statement, const std::function<Status()>& op) {
-  if (!Step(statement)) return false;
-  for (;;) {
-    Status status = op();
-    if (status.ok()) return true;
-    if (status.is_cancelled()) {
-      EndByCancel(status.error().levels);
-      return false;
-    }
-    HandlerChoice choice = HandleRuntimeError(console_, status.error());
-    steps_to_poll_ = 1;  // keys typed ahead at the alert box are looked at
-    switch (choice) {
-      case HandlerChoice::kRetry:
-        continue;
-      case HandlerChoice::kDefault:
-        return true;
-      case HandlerChoice::kQuit:
-        console_.WriteReport(ErrorReport(status.error(), statement_));
-        ended_ = true;
-        exit_status_ = 1;
-        return false;
-    }
-  }
-}
-
-void BatchRun::EndByCancel(const std::vector<CallLevel>& levels) {
-  console_.WriteReport(CancelReport(levels, statement_));
-  ended_ = true;
-  exit_status_ = 0;
-}
-
 bool BatchRun::CountPrompt() {
-  statement_ = 4;
+  steps_.Enter(4);
   AcceptResult answer = Accept(console_, kPrompt);
-  steps_to_poll_ = 1;  // keys typed ahead of the answer are looked at
+  steps_.PollAtNextStep();  // keys typed ahead of the answer are looked at
   if (answer.cancelled) {
-    EndByCancel({CallLevel{"__ACCEPT", 0}});
+    steps_.EndByCancel({CallLevel{"__ACCEPT", 0}});
     return false;
   }
   vars_.v2_text = answer.answer;
-  if (!Step(5)) return false;
+  if (!steps_.Step(5)) return false;
   vars_.v2_text = LTrim(Trim(vars_.v2_text));
-  if (!Step(6)) return false;
+  if (!steps_.Step(6)) return false;
   vars_.n2 = Val(vars_.v2_text);
   return true;
 }
 
 void BatchRun::CloseDown() {
-  if (!Do(192, [this] { return tables_.CloseAll(); })) return;
+  if (!steps_.Do(192, [this] { return tables_.CloseAll(); })) return;
   vars_ = RunState();
   output_.SetAlternate("OFF");
   (void)output_.SetAlternateFile("");
-  if (!Step(193)) return;
+  if (!steps_.Step(193)) return;
   files_.FErase("data.dbf");
-  statement_ = 195;
+  steps_.Enter(195);
 }
 
 // After "Quit" or a cancel: tables are closed as by the close-down so their
@@ -101,11 +63,13 @@ void BatchRun::WindDown() {
 }
 
 int BatchRun::Execute() {
-  bool completed = CountPrompt() && ConvertPages(*this) && SetUpTables(*this) &&
-                   AnalysePages(*this) && WriteUrlList(*this) && FinishUrlList(*this);
+  bool completed = CountPrompt() && ConvertPages(steps_, vars_, files_) &&
+                   SetUpTables(steps_, tables_, files_) && AnalysePages(steps_, vars_, tables_) &&
+                   WriteUrlList(steps_, vars_, tables_, output_, files_, search_server_) &&
+                   FinishUrlList(steps_, vars_, files_);
   if (completed) CloseDown();
-  if (ended_) WindDown();
-  return exit_status_;
+  if (steps_.ended()) WindDown();
+  return steps_.exit_status();
 }
 
 }  // namespace citewalk

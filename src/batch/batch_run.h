@@ -6,21 +6,23 @@
 // It returns the exit status: 0 after a normal run or a cancel, 1 after
 // "Quit" in the alert box of a runtime error.
 //
-// The phases work on the run through Step() and Do(). Both record the
-// statement that is executing, which the error and cancel reports show, and
-// both return false when the run has ended (cancel or "Quit"); the phase
-// then returns false at once and the run winds down: open tables are closed
-// as by the close-down, the alternate output file is closed, data.dbf stays.
+// The batch run owns what the phases share (the statement tracking, the run
+// state, the work areas, the output channel, the file facilities) and hands
+// each phase only the parts it works on. When a phase returns false the run
+// has ended (cancel or "Quit") and winds down: open tables are closed as by
+// the close-down, the alternate output file is closed, data.dbf stays.
+//
+// The batch run (src/batch) is the top floor: it orders the phases, which
+// stand on the run's machinery in src/runtime; only main stands above it.
 #ifndef CITEWALK_BATCH_BATCH_RUN_H_
 #define CITEWALK_BATCH_BATCH_RUN_H_
 
-#include <functional>
 #include <string>
 
-#include "batch/file_facilities.h"
-#include "batch/run_state.h"
-#include "batch/runtime_error.h"
 #include "platform/console.h"
+#include "runtime/file_facilities.h"
+#include "runtime/run_state.h"
+#include "runtime/step_runner.h"
 #include "tables/work_areas.h"
 #include "urllist/output_channel.h"
 
@@ -34,49 +36,25 @@ class BatchRun {
 
   int Execute();
 
-  // Marks `statement` as executing and checks for a cancel key: the console
-  // is asked every few steps, and at the first step after keys were read.
-  [[nodiscard]] bool Step(int statement) {
-    if (ended_) return false;
-    statement_ = statement;
-    if (--steps_to_poll_ > 0) return true;
-    return PollCancel();
-  }
-  // Step(statement), then runs `op` under the default error handler:
-  // "Retry" runs it again, "Default" (or a quiet failure) goes on.
-  [[nodiscard]] bool Do(int statement, const std::function<Status()>& op);
-  // Asks the console at every step instead of every few steps, for a caller
-  // that follows the run statement by statement.
-  void PollEveryStep() { steps_per_poll_ = 1; }
-  // Reports a cancel seen inside a runtime operation (levels innermost first).
-  void EndByCancel(const std::vector<CallLevel>& levels);
-
-  int statement() const { return statement_; }
-  bool ended() const { return ended_; }
+  StepRunner& steps() { return steps_; }
   RunState& vars() { return vars_; }
   WorkAreas& tables() { return tables_; }
   OutputChannel& output() { return output_; }
   FileFacilities& files() { return files_; }
-  platform::Console& console() { return console_; }
   const std::string& search_server() const { return search_server_; }
 
  private:
-  bool PollCancel();
   bool CountPrompt();
   void CloseDown();
   void WindDown();
 
   platform::Console& console_;
   std::string search_server_;
+  StepRunner steps_;
   RunState vars_;
   WorkAreas tables_;
   OutputChannel output_;
   FileFacilities files_;
-  int statement_ = 0;
-  int steps_per_poll_ = 8;
-  int steps_to_poll_ = 1;
-  bool ended_ = false;
-  int exit_status_ = 0;
 };
 
 }  // namespace citewalk

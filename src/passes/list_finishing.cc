@@ -1,6 +1,8 @@
 #include "passes/list_finishing.h"
 
-#include "batch/batch_run.h"
+#include "runtime/file_facilities.h"
+#include "runtime/run_state.h"
+#include "runtime/step_runner.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -12,10 +14,7 @@ constexpr int64_t kChunkSize = 512;
 
 }  // namespace
 
-bool FinishUrlList(BatchRun& run) {
-  RunState& v = run.vars();
-  FileFacilities& files = run.files();
-
+bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
   if (!run.Step(165)) return false;
   v.vinp = "list0.txt";
   if (!run.Step(166)) return false;

@@ -7,9 +7,11 @@
 
 namespace citewalk {
 
-class BatchRun;
+class FileFacilities;
+class StepRunner;
+struct RunState;
 
-bool FinishUrlList(BatchRun& run);
+bool FinishUrlList(StepRunner& run, RunState& vars, FileFacilities& files);
 
 }  // namespace citewalk
 

@@ -1,7 +1,9 @@
 #include "passes/page_conversion.h"
 
-#include "batch/batch_run.h"
 #include "passes/line_ends.h"
+#include "runtime/file_facilities.h"
+#include "runtime/run_state.h"
+#include "runtime/step_runner.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -12,10 +14,7 @@ constexpr int64_t kChunkSize = 512;
 
 // Statements 17 to 34: VINP becomes VOUT, chunk by chunk. The chunk buffer
 // and `scratch` trade places at each replacement, so no chunk allocates.
-bool ConvertPage(BatchRun& run, Text& scratch) {
-  RunState& v = run.vars();
-  FileFacilities& files = run.files();
-
+bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, Text& scratch) {
   if (!run.Step(17)) return false;
   v.infile = files.FOpen(v.vinp);
   if (!run.Step(18)) return false;
@@ -56,8 +55,7 @@ bool ConvertPage(BatchRun& run, Text& scratch) {
 
 }  // namespace
 
-bool ConvertPages(BatchRun& run) {
-  RunState& v = run.vars();
+bool ConvertPages(StepRunner& run, RunState& v, FileFacilities& files) {
   Text scratch;
   if (!run.Step(10)) return false;
   v.n = Number::Whole(1);
@@ -70,7 +68,7 @@ bool ConvertPages(BatchRun& run) {
     v.vinp = "p" + v.v2a + ".htm";
     if (!run.Step(14)) return false;
     v.vout = "p" + v.v2a + ".txt";
-    if (!ConvertPage(run, scratch)) return false;
+    if (!ConvertPage(run, v, files, scratch)) return false;
     if (!run.Step(35)) return false;
     v.n = Add(v.n, Number::Whole(1));
   }

@@ -8,9 +8,11 @@
 
 namespace citewalk {
 
-class BatchRun;
+class FileFacilities;
+class StepRunner;
+struct RunState;
 
-bool ConvertPages(BatchRun& run);
+bool ConvertPages(StepRunner& run, RunState& vars, FileFacilities& files);
 
 }  // namespace citewalk
 

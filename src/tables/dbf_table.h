@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "platform/file.h"
 #include "tables/held_records.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "batch/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 namespace citewalk {
 

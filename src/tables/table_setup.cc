@@ -1,6 +1,8 @@
 #include "tables/table_setup.h"
 
-#include "batch/batch_run.h"
+#include "runtime/file_facilities.h"
+#include "runtime/step_runner.h"
+#include "tables/work_areas.h"
 
 namespace citewalk {
 
@@ -8,31 +10,30 @@ namespace {
 
 // One structure row: append, then FIELD_NAME, FIELD_TYPE and FIELD_LEN, at
 // four consecutive statements from `first`.
-bool StructureRow(BatchRun& run, int first, const char* name, const char* type, int width) {
-  WorkAreas& tables = run.tables();
+bool StructureRow(StepRunner& run, WorkAreas& tables, int first, const char* name, const char* type,
+                  int width) {
   return run.Do(first, [&] { return tables.Append(); }) &&
          run.Do(first + 1, [&] { return tables.Replace("FIELD_NAME", Text(name)); }) &&
          run.Do(first + 2, [&] { return tables.Replace("FIELD_TYPE", Text(type)); }) &&
          run.Do(first + 3, [&] { return tables.Replace("FIELD_LEN", Number::Whole(width)); });
 }
 
-bool Erase(BatchRun& run, int statement, const char* file) {
+bool Erase(StepRunner& run, FileFacilities& files, int statement, const char* file) {
   if (!run.Step(statement)) return false;
-  run.files().FErase(file);
+  files.FErase(file);
   return true;
 }
 
 // Deletes the table's file, creates it from temp and opens it again.
-bool CreateFromTemp(BatchRun& run, int first, const char* name, const char* file) {
-  WorkAreas& tables = run.tables();
-  return Erase(run, first, file) &&
+bool CreateFromTemp(StepRunner& run, WorkAreas& tables, FileFacilities& files, int first,
+                    const char* name, const char* file) {
+  return Erase(run, files, first, file) &&
          run.Do(first + 1, [&] { return tables.CreateFromStructure(name, "temp"); }) &&
          run.Do(first + 2, [&] { return tables.Use(name); });
 }
 
 // Selects the area, opens temp there and empties it.
-bool ReuseTemp(BatchRun& run, int first, const char* area) {
-  WorkAreas& tables = run.tables();
+bool ReuseTemp(StepRunner& run, WorkAreas& tables, int first, const char* area) {
   if (!run.Step(first)) return false;
   tables.Select(area);
   return run.Do(first + 1, [&] { return tables.Use("temp"); }) &&
@@ -42,23 +43,22 @@ bool ReuseTemp(BatchRun& run, int first, const char* area) {
 
 }  // namespace
 
-bool SetUpTables(BatchRun& run) {
-  WorkAreas& tables = run.tables();
+bool SetUpTables(StepRunner& run, WorkAreas& tables, FileFacilities& files) {
   // The line table, area 1.
-  if (!Erase(run, 38, "temp.dbf")) return false;
+  if (!Erase(run, files, 38, "temp.dbf")) return false;
   if (!run.Do(39, [&] { return tables.CreateStructureTable("temp"); })) return false;
-  if (!StructureRow(run, 40, "line", "c", 999)) return false;
-  if (!CreateFromTemp(run, 44, "data", "data.dbf")) return false;
+  if (!StructureRow(run, tables, 40, "line", "c", 999)) return false;
+  if (!CreateFromTemp(run, tables, files, 44, "data", "data.dbf")) return false;
   // The citation table, area 2.
-  if (!ReuseTemp(run, 48, "2")) return false;
-  if (!StructureRow(run, 52, "patnr", "c", 15)) return false;
-  if (!StructureRow(run, 56, "tc", "n", 3)) return false;
-  if (!StructureRow(run, 60, "citing", "c", 15)) return false;
-  if (!CreateFromTemp(run, 64, "citing", "citing.dbf")) return false;
+  if (!ReuseTemp(run, tables, 48, "2")) return false;
+  if (!StructureRow(run, tables, 52, "patnr", "c", 15)) return false;
+  if (!StructureRow(run, tables, 56, "tc", "n", 3)) return false;
+  if (!StructureRow(run, tables, 60, "citing", "c", 15)) return false;
+  if (!CreateFromTemp(run, tables, files, 64, "citing", "citing.dbf")) return false;
   // The cited list table, area 3, loaded from list.txt.
-  if (!ReuseTemp(run, 68, "3")) return false;
-  if (!StructureRow(run, 72, "patnr", "c", 15)) return false;
-  if (!CreateFromTemp(run, 76, "cited", "cited.dbf")) return false;
+  if (!ReuseTemp(run, tables, 68, "3")) return false;
+  if (!StructureRow(run, tables, 72, "patnr", "c", 15)) return false;
+  if (!CreateFromTemp(run, tables, files, 76, "cited", "cited.dbf")) return false;
   return run.Do(79, [&] { return tables.AppendFromText("list.txt"); });
 }
 

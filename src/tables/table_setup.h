@@ -7,9 +7,11 @@
 
 namespace citewalk {
 
-class BatchRun;
+class FileFacilities;
+class StepRunner;
+class WorkAreas;
 
-bool SetUpTables(BatchRun& run);
+bool SetUpTables(StepRunner& run, WorkAreas& tables, FileFacilities& files);
 
 }  // namespace citewalk
 

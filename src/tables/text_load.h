@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "batch/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "tables/dbf_table.h"
 
 namespace citewalk {

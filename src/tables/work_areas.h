@@ -4,7 +4,7 @@
 // a Status whose RuntimeError carries the subsystem, codes, file or
 // operation, OS code, the permitted choices and the runtime levels
 // (innermost first, e.g. {"DBUSEAREA"} or {"DBUSEAREA", "__DBCREATE"}). The
-// caller (the batch run) hands errors to the default error handler:
+// caller (a phase, through StepRunner::Do) hands errors to the default error handler:
 //   - retrying means calling the same operation again;
 //   - a default means the operation has already given up with its failure
 //     result (e.g. a field already holds asterisks after a data width error);
@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "text/text.h"
 
 namespace citewalk {

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "batch/runtime_error.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "runtime/runtime_error.h"
 #include "text/text.h"
 
 namespace citewalk {

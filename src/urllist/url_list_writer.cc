@@ -2,7 +2,11 @@
 
 #include <string_view>
 
-#include "batch/batch_run.h"
+#include "runtime/file_facilities.h"
+#include "runtime/run_state.h"
+#include "runtime/step_runner.h"
+#include "tables/work_areas.h"
+#include "urllist/output_channel.h"
 
 namespace citewalk {
 
@@ -42,10 +46,8 @@ Text PatentNumberQuery(const std::string& server, const Text& number) {
   return url;
 }
 
-bool WriteUrlList(BatchRun& run) {
-  WorkAreas& tables = run.tables();
-  OutputChannel& output = run.output();
-  RunState& vars = run.vars();
+bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
+                  FileFacilities& files, const std::string& server) {
   const Number one = Number::Whole(1);
   Text url;  // each URL is built here, in the same storage
 
@@ -55,7 +57,7 @@ bool WriteUrlList(BatchRun& run) {
   if (!run.Step(144)) return false;
   output.SetAlternate("on");
   if (!run.Step(145)) return false;
-  run.files().FErase(kListFile);
+  files.FErase(kListFile);
   if (!run.Do(146, [&] { return output.SetAlternateFile(kListFile); })) return false;
 
   for (;;) {
@@ -64,7 +66,7 @@ bool WriteUrlList(BatchRun& run) {
     if (!run.Step(148)) return false;
     if (NumEqual(tables.FieldNumber("TC"), one)) {
       if (!run.Step(149)) return false;
-      ReferenceQueryInto(run.search_server(), TrimView(tables.FieldView("PATNR")), &url);
+      ReferenceQueryInto(server, TrimView(tables.FieldView("PATNR")), &url);
       output.QOut(url);
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
@@ -89,7 +91,7 @@ bool WriteUrlList(BatchRun& run) {
         break;
       }
       if (!run.Step(156)) return false;
-      PatentNumberQueryInto(run.search_server(), TrimView(tables.FieldView("CITING")), &url);
+      PatentNumberQueryInto(server, TrimView(tables.FieldView("CITING")), &url);
       output.QOut(url);
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);

@@ -14,9 +14,14 @@
 
 namespace citewalk {
 
-class BatchRun;
+class FileFacilities;
+class OutputChannel;
+class StepRunner;
+class WorkAreas;
+struct RunState;
 
-bool WriteUrlList(BatchRun& run);
+bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
+                  FileFacilities& files, const std::string& server);
 
 // The two URL forms, `server` first.
 Text ReferenceQuery(const std::string& server, const Text& number);

@@ -15,7 +15,7 @@ class ListFinishingTest : public PassTest {
   // Finishes `list` as list0.txt; returns list2.txt.
   std::string Finish(const std::string& list) {
     dir_.Write("list0.txt", list);
-    EXPECT_TRUE(FinishUrlList(run_));
+    EXPECT_TRUE(FinishUrlList(run_.steps(), run_.vars(), run_.files()));
     return Contents("list2.txt");
   }
 };
@@ -55,7 +55,7 @@ TEST_F(ListFinishingTest, DropsTheLeadingLineBreakAndCopiesTheRest) {
 
 TEST_F(ListFinishingTest, MissingListGivesAnEmptyFinishedList) {
   dir_.Write("list2.txt", "old content of an earlier run");
-  EXPECT_TRUE(FinishUrlList(run_));
+  EXPECT_TRUE(FinishUrlList(run_.steps(), run_.vars(), run_.files()));
   EXPECT_EQ(Contents("list2.txt"), "");
   EXPECT_EQ(console_.out(), "");
   EXPECT_EQ(console_.err(), "");
@@ -70,7 +70,7 @@ TEST_F(ListFinishingTest, ReplacesAnOldFinishedListCompletely) {
 TEST_F(ListFinishingTest, ExecutesTheStatementsInOrder) {
   dir_.Write("list0.txt", "\r\n" + std::string(8 + 600, 'u'));
   RecordStatements();
-  EXPECT_TRUE(FinishUrlList(run_));
+  EXPECT_TRUE(FinishUrlList(run_.steps(), run_.vars(), run_.files()));
   std::vector<int> expected = {165, 166, 167, 168, 169,            // files
                                170, 171, 172, 173, 174, 175, 176,  // first piece
                                178, 179, 184, 186,                 // full chunk
@@ -83,8 +83,8 @@ TEST_F(ListFinishingTest, ExecutesTheStatementsInOrder) {
 TEST_F(ListFinishingTest, CancelStopsAtOnce) {
   dir_.Write("list0.txt", "\r\n" + std::string(1100, 'u'));
   CancelAt(184);
-  EXPECT_FALSE(FinishUrlList(run_));
-  EXPECT_TRUE(run_.ended());
+  EXPECT_FALSE(FinishUrlList(run_.steps(), run_.vars(), run_.files()));
+  EXPECT_TRUE(run_.steps().ended());
   CloseLeftOpenFiles();
   EXPECT_EQ(Contents("list2.txt"), std::string(8, 'u'));
   EXPECT_NE(console_.err().find("CITEWALK (184)"), std::string::npos) << console_.err();

@@ -19,7 +19,7 @@ class PageConversionTest : public PassTest {
   std::string ConvertOne(const std::string& page) {
     dir_.Write("p1.htm", page);
     run_.vars().n2 = Number::Whole(1);
-    EXPECT_TRUE(ConvertPages(run_));
+    EXPECT_TRUE(ConvertPages(run_.steps(), run_.vars(), run_.files()));
     return Contents("p1.txt");
   }
 };
@@ -108,7 +108,7 @@ TEST_F(PageConversionTest, HandlesThePagesFromOneToTheCount) {
     ScratchDir scratch;
     std::filesystem::current_path(scratch.path());
     run_.vars().n2 = Val(c.answer);
-    EXPECT_TRUE(ConvertPages(run_)) << c.answer;
+    EXPECT_TRUE(ConvertPages(run_.steps(), run_.vars(), run_.files())) << c.answer;
     for (const std::string& name : c.written) {
       EXPECT_TRUE(scratch.Exists(name)) << c.answer << ": " << name;
     }
@@ -124,7 +124,7 @@ TEST_F(PageConversionTest, MissingOrUnreadablePagesGiveEmptyTextPages) {
   ASSERT_TRUE(std::filesystem::create_directory("p3.htm"));
   dir_.Write("p4.htm", "fourth");
   run_.vars().n2 = Number::Whole(5);
-  EXPECT_TRUE(ConvertPages(run_));
+  EXPECT_TRUE(ConvertPages(run_.steps(), run_.vars(), run_.files()));
   EXPECT_EQ(Contents("p1.txt"), "");
   EXPECT_EQ(Contents("p2.txt"), "second\r\n");
   EXPECT_EQ(Contents("p3.txt"), "");
@@ -146,7 +146,7 @@ TEST_F(PageConversionTest, ExecutesTheStatementsInOrder) {
   dir_.Write("p1.htm", Bytes(600, 'x'));
   run_.vars().n2 = Number::Whole(1);
   RecordStatements();
-  EXPECT_TRUE(ConvertPages(run_));
+  EXPECT_TRUE(ConvertPages(run_.steps(), run_.vars(), run_.files()));
   std::vector<int> expected = {10, 11, 12, 13, 14, 17, 18, 19,  // page 1
                                21, 22, 23, 24, 25, 30, 31,      // full chunk
                                21, 22, 23, 24, 25, 26, 27, 28,  // last chunk
@@ -161,15 +161,15 @@ TEST_F(PageConversionTest, CancelStopsAtOnceAndKeepsWhatWasWritten) {
   dir_.Write("p1.htm", Bytes(1200, 'x'));
   run_.vars().n2 = Number::Whole(2);
   CancelAt(30, 2);  // the second full chunk
-  EXPECT_FALSE(ConvertPages(run_));
-  EXPECT_TRUE(run_.ended());
+  EXPECT_FALSE(ConvertPages(run_.steps(), run_.vars(), run_.files()));
+  EXPECT_TRUE(run_.steps().ended());
   CloseLeftOpenFiles();
   EXPECT_EQ(Contents("p1.txt"), Bytes(512, 'x'));
   EXPECT_EQ(Contents("p2.txt"), "<missing>");
   EXPECT_NE(console_.err().find("CITEWALK (30)"), std::string::npos) << console_.err();
   // Nothing runs after the cancel.
   int polls = console_.polls();
-  EXPECT_FALSE(ConvertPages(run_));
+  EXPECT_FALSE(ConvertPages(run_.steps(), run_.vars(), run_.files()));
   EXPECT_EQ(console_.polls(), polls);
 }
 

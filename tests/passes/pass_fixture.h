@@ -22,7 +22,7 @@ class PassTest : public ::testing::Test {
   void SetUp() override {
     saved_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
-    run_.PollEveryStep();
+    run_.steps().PollEveryStep();
   }
   void TearDown() override { std::filesystem::current_path(saved_cwd_); }
 
@@ -30,14 +30,14 @@ class PassTest : public ::testing::Test {
   // per statement here.
   void RecordStatements() {
     console_.SetPollHook([this] {
-      statements_.push_back(run_.statement());
+      statements_.push_back(run_.steps().statement());
       return false;
     });
   }
   // Cancels at the `occurrence`-th check made while `statement` executes.
   void CancelAt(int statement, int occurrence = 1) {
     console_.SetPollHook([this, statement, occurrence, seen = 0]() mutable {
-      return run_.statement() == statement && ++seen == occurrence;
+      return run_.steps().statement() == statement && ++seen == occurrence;
     });
   }
 

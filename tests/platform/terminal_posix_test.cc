@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/alert_box.h"
+#include "runtime/alert_box.h"
 #include "platform/alert_layout.h"
 #include "platform/console.h"
 #include "platform/pty_session.h"

@@ -205,7 +205,7 @@ TEST_F(DbfFileTest, SetUpLeavesTheFourTablesAndAreaThree) {
   ScriptedConsole console;
   {
     BatchRun run(console, "http://search.test");
-    ASSERT_TRUE(SetUpTables(run));
+    ASSERT_TRUE(SetUpTables(run.steps(), run.tables(), run.files()));
     EXPECT_EQ(run.tables().current_area(), 3);
     EXPECT_EQ(Trim(run.tables().FieldText("PATNR")), "7654321");
     run.tables().Select("1");

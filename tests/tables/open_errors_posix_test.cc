@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "batch/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "tables_fixture.h"
 
 namespace citewalk::testing {

@@ -53,7 +53,7 @@ TEST_F(OpenErrorsTest, ATableHeldElsewhereCannotBeCreatedAndFailsToOpenQuietly) 
 
   ScriptedConsole console;
   BatchRun run(console, "http://search.test");
-  EXPECT_TRUE(run.Do(46, [&] { return run.tables().Use("data"); }));
+  EXPECT_TRUE(run.steps().Do(46, [&] { return run.tables().Use("data"); }));
   EXPECT_TRUE(console.alerts().empty());
   EXPECT_FALSE(run.tables().Used());
   Status s = run.tables().Use("data");

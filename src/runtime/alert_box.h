@@ -9,8 +9,11 @@
 // CR LF) is one answer: that line end is not taken as Enter by the next box.
 // Returns the index of the choice taken; at the end of input in pipe mode,
 // the index of "Quit" (always choice 0).
-#ifndef CITEWALK_BATCH_ALERT_BOX_H_
-#define CITEWALK_BATCH_ALERT_BOX_H_
+//
+// The run's machinery (src/runtime) stands below the phases that use it
+// (passes, tables, analysis, urllist) and above text and platform.
+#ifndef CITEWALK_RUNTIME_ALERT_BOX_H_
+#define CITEWALK_RUNTIME_ALERT_BOX_H_
 
 #include <string>
 #include <vector>
@@ -24,4 +27,4 @@ int RunAlertBox(platform::Console& console, const std::vector<std::string>& line
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_BATCH_ALERT_BOX_H_
+#endif  // CITEWALK_RUNTIME_ALERT_BOX_H_

@@ -7,8 +7,11 @@
 // and writes return 0 and FClose returns false. Files that FCreate made are
 // held exclusively while open. Handles still open when the object is
 // destroyed are closed.
-#ifndef CITEWALK_BATCH_FILE_FACILITIES_H_
-#define CITEWALK_BATCH_FILE_FACILITIES_H_
+//
+// The run's machinery (src/runtime) stands below the phases that use it
+// (passes, tables, analysis, urllist) and above text and platform.
+#ifndef CITEWALK_RUNTIME_FILE_FACILITIES_H_
+#define CITEWALK_RUNTIME_FILE_FACILITIES_H_
 
 #include <cstdint>
 #include <set>
@@ -44,4 +47,4 @@ class FileFacilities {
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_BATCH_FILE_FACILITIES_H_
+#endif  // CITEWALK_RUNTIME_FILE_FACILITIES_H_

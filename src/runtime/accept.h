@@ -5,8 +5,11 @@
 // remove the last byte and echo a step back that blanks it, Enter (or the
 // end of input in pipe mode) ends the answer without echo, every other key
 // is ignored. Alt+C or Ctrl+Break cancels instead.
-#ifndef CITEWALK_BATCH_ACCEPT_H_
-#define CITEWALK_BATCH_ACCEPT_H_
+//
+// The run's machinery (src/runtime) stands below the phases that use it
+// (passes, tables, analysis, urllist) and above text and platform.
+#ifndef CITEWALK_RUNTIME_ACCEPT_H_
+#define CITEWALK_RUNTIME_ACCEPT_H_
 
 #include <string_view>
 
@@ -24,4 +27,4 @@ AcceptResult Accept(platform::Console& console, std::string_view prompt);
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_BATCH_ACCEPT_H_
+#endif  // CITEWALK_RUNTIME_ACCEPT_H_

@@ -4,12 +4,15 @@
 // never stop the run themselves: they return a Status. An error Status
 // carries the full RuntimeError (subsystem, codes, description, file or
 // operation, OS code, permissions) plus the call levels of the runtime
-// operations that raised it, innermost first. The batch run hands it to the
+// operations that raised it, innermost first. The step runner hands it to the
 // default error handler, which decides whether the operation is retried,
 // gives up with its failure result, or ends the run. A cancelled Status means
 // a cancel key was seen during a long operation; its levels name where.
-#ifndef CITEWALK_BATCH_RUNTIME_ERROR_H_
-#define CITEWALK_BATCH_RUNTIME_ERROR_H_
+//
+// The run's machinery (src/runtime) stands below the phases that use it
+// (passes, tables, analysis, urllist) and above text and platform.
+#ifndef CITEWALK_RUNTIME_RUNTIME_ERROR_H_
+#define CITEWALK_RUNTIME_RUNTIME_ERROR_H_
 
 #include <memory>
 #include <string>
@@ -38,7 +41,7 @@ struct RuntimeError {
   int os_code = 0;  // DOS-style operating-system code, 0: none
   bool can_retry = false;
   bool can_default = false;
-  // Runtime levels, innermost first; the batch run adds CITEWALK itself.
+  // Runtime levels, innermost first; the error report adds CITEWALK itself.
   std::vector<CallLevel> levels;
 };
 
@@ -123,4 +126,4 @@ inline constexpr const char* kModuleName = "citewalk";
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_BATCH_RUNTIME_ERROR_H_
+#endif  // CITEWALK_RUNTIME_RUNTIME_ERROR_H_

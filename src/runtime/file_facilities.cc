@@ -1,4 +1,4 @@
-#include "batch/file_facilities.h"
+#include "runtime/file_facilities.h"
 
 #include <algorithm>
 

@@ -3,8 +3,11 @@
 // Several names are reused by later phases with another meaning; each phase
 // assigns a variable before it reads it. Where a name holds a text in one
 // phase and a number in another, it has one member per kind.
-#ifndef CITEWALK_BATCH_RUN_STATE_H_
-#define CITEWALK_BATCH_RUN_STATE_H_
+//
+// The run's machinery (src/runtime) stands below the phases that use it
+// (passes, tables, analysis, urllist) and above text and platform.
+#ifndef CITEWALK_RUNTIME_RUN_STATE_H_
+#define CITEWALK_RUNTIME_RUN_STATE_H_
 
 #include <cstdint>
 
@@ -34,4 +37,4 @@ struct RunState {
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_BATCH_RUN_STATE_H_
+#endif  // CITEWALK_RUNTIME_RUN_STATE_H_

@@ -1,4 +1,4 @@
-#include "batch/alert_box.h"
+#include "runtime/alert_box.h"
 
 #include <gtest/gtest.h>
 

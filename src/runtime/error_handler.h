@@ -5,12 +5,15 @@
 // "Append lock failed" (40) that may give up, fail quietly (kDefault, no
 // alert box); any other error shows the alert box with "Quit", then "Retry"
 // and "Default" where the error permits them, and returns the choice taken.
-// The handler writes no report; the batch run does that on "Quit".
-#ifndef CITEWALK_BATCH_ERROR_HANDLER_H_
-#define CITEWALK_BATCH_ERROR_HANDLER_H_
+// The handler writes no report; the step runner does that on "Quit".
+//
+// The run's machinery (src/runtime) stands below the phases that use it
+// (passes, tables, analysis, urllist) and above text and platform.
+#ifndef CITEWALK_RUNTIME_ERROR_HANDLER_H_
+#define CITEWALK_RUNTIME_ERROR_HANDLER_H_
 
-#include "batch/runtime_error.h"
 #include "platform/console.h"
+#include "runtime/runtime_error.h"
 
 namespace citewalk {
 
@@ -20,4 +23,4 @@ HandlerChoice HandleRuntimeError(platform::Console& console, const RuntimeError&
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_BATCH_ERROR_HANDLER_H_
+#endif  // CITEWALK_RUNTIME_ERROR_HANDLER_H_

@@ -1,4 +1,4 @@
-#include "batch/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 namespace citewalk {
 

@@ -1,9 +1,9 @@
-#include "batch/error_handler.h"
+#include "runtime/error_handler.h"
 
 #include <string>
 #include <vector>
 
-#include "batch/alert_box.h"
+#include "runtime/alert_box.h"
 
 namespace citewalk {
 

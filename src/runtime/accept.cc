@@ -1,4 +1,4 @@
-#include "batch/accept.h"
+#include "runtime/accept.h"
 
 #include <string>
 

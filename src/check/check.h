@@ -1,7 +1,20 @@
+// citewalk --check [N]: what a run over pages 1..N would give, told before
+// the run, with nothing written in the working folder.
+//
+// Without N (pages < 0), N is the highest n such that p1.htm .. pn.htm all
+// exist. The folder is surveyed, the real run is made on a scratch copy
+// (scratch_run.h), and the report (check_report.h) goes to standard output;
+// a check that cannot be made says why on standard error. Returns the exit
+// status: 0 without warnings, 3 with warnings, 1 when the check failed.
 #ifndef CITEWALK_CHECK_CHECK_H_
 #define CITEWALK_CHECK_CHECK_H_
+
 #include <string>
+
 namespace citewalk {
+
 int RunCheck(long pages, const std::string& search_server);
-}
-#endif
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_CHECK_CHECK_H_

@@ -200,7 +200,8 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
         beyond + "): pages " + Decimal(static_cast<uint64_t>(survey.last_present + 1)) + " to " +
         Decimal(static_cast<uint64_t>(survey.pages)) + " give empty text pages and nothing else");
   }
-  if (survey.pages == 0) out->Warn("p1.htm is not in the folder: a run handles no page");
+  if (survey.pages == 0 && !survey.first_page_present)
+    out->Warn("p1.htm is not in the folder: a run handles no page");
 }
 
 void FolderWarnings(const FolderSurvey& survey, const ScratchRun& run, Writer* out) {

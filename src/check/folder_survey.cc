@@ -52,6 +52,7 @@ int64_t PagesPresent(const fs::path& folder) {
 FolderSurvey SurveyFolder(const fs::path& folder, int64_t pages) {
   FolderSurvey survey;
   survey.pages = pages;
+  survey.first_page_present = IsFile(folder / PageFileName(1));
   for (int64_t page = 1; page <= pages; ++page) {
     fs::path file = folder / PageFileName(page);
     PageFile state = PageFile::kMissing;

@@ -18,6 +18,7 @@ struct FolderSurvey {
   int64_t pages = 0;                 // N, the page count a run is given
   std::vector<PageFile> page_files;  // pages 1..N
   int64_t last_present = 0;          // the highest page of 1..N whose file is there; 0: none
+  bool first_page_present = false;   // p1.htm, whatever N is
   bool list_present = false;
   bool list_readable = false;
   // Line ends of list.txt that are an LF or a CR alone: the run reads them

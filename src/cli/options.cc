@@ -1,10 +1,13 @@
 #include "cli/options.h"
 
+#include <utility>
+
 namespace citewalk {
 
 namespace {
 
-constexpr long kMaxPages = 999999999;
+// A larger count would have a run write that many text pages.
+constexpr long kMaxPages = 99999;
 
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
@@ -14,14 +17,21 @@ bool AllDigits(const std::string& text) {
   return true;
 }
 
-// The digits as a number, capped at kMaxPages.
+// The digits as a number; kMaxPages + 1 for any larger one.
 long PageCount(const std::string& digits) {
   long value = 0;
   for (char c : digits) {
     value = value * 10 + (c - '0');
-    if (value > kMaxPages) return kMaxPages;
+    if (value > kMaxPages) return kMaxPages + 1;
   }
   return value;
+}
+
+Options UsageError(std::string message) {
+  Options bad;
+  bad.command = Command::kUsageError;
+  bad.error = std::move(message);
+  return bad;
 }
 
 }  // namespace
@@ -40,18 +50,15 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       check = true;
       if (i + 1 < arguments.size() && AllDigits(arguments[i + 1])) {
         pages = PageCount(arguments[++i]);
+        if (pages > kMaxPages) {
+          return UsageError("--check takes a page count up to " + std::to_string(kMaxPages));
+        }
       } else if (i + 1 < arguments.size() && !arguments[i + 1].empty() &&
                  arguments[i + 1][0] != '-') {
-        Options bad;
-        bad.command = Command::kUsageError;
-        bad.error = "--check takes a page count in digits, not '" + arguments[i + 1] + "'";
-        return bad;
+        return UsageError("--check takes a page count in digits, not '" + arguments[i + 1] + "'");
       }
     } else {
-      Options bad;
-      bad.command = Command::kUsageError;
-      bad.error = "unknown option '" + argument + "'";
-      return bad;
+      return UsageError("unknown option '" + argument + "'");
     }
   }
   Options options;

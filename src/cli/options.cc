@@ -88,6 +88,7 @@ std::string HelpText() {
          "  --check [N]  show what a run over pages 1..N would give (kinds, counts,\n"
          "               rows, URLs) and warn about surprises; writes nothing.\n"
          "               Without N: the highest n with p1.htm..pn.htm all present.\n"
+         "               N is at most 99999.\n"
          "  --help, -h   show this text\n"
          "  --version    show the version\n"
          "Other arguments are ignored.\n"

@@ -7,7 +7,6 @@
 #include "check/check_report.h"
 #include "check/folder_survey.h"
 #include "check/scratch_run.h"
-#include "cli/options.h"
 #include "platform/standard_streams.h"
 
 namespace citewalk {

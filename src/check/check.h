@@ -13,6 +13,9 @@
 
 namespace citewalk {
 
+// Exit status of a check with warnings.
+inline constexpr int kCheckWarningStatus = 3;
+
 int RunCheck(long pages, const std::string& search_server);
 
 }  // namespace citewalk

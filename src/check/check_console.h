@@ -2,7 +2,7 @@
 //
 // It answers the count prompt with the page count and every alert box with
 // "Default" where the box offers it, else "Quit", and keeps the boxes it was
-// shown and what went to standard error (the reports). What the run writes
+// shown. What the run writes to standard error (a report after "Quit") and
 // to standard output (the prompt, the URLs) is dropped: the check learns the
 // URLs from an observer. It never reports a cancel.
 #ifndef CITEWALK_CHECK_CHECK_CONSOLE_H_
@@ -23,13 +23,12 @@ class CheckConsole : public platform::Console {
   explicit CheckConsole(std::string_view answer);
 
   const std::vector<platform::AlertView>& alerts() const { return alerts_; }
-  const std::string& error_output() const { return error_output_; }
 
   bool interactive() const override { return false; }
   bool output_is_terminal() const override { return false; }
   bool error_is_terminal() const override { return false; }
   void Write(std::string_view) override {}
-  void WriteError(std::string_view bytes) override { error_output_.append(bytes); }
+  void WriteError(std::string_view) override {}
   platform::Key ReadKey() override;
   bool PollCancel() override { return false; }
   std::vector<ChoiceSpot> DrawAlert(const platform::AlertView& view) override;
@@ -39,7 +38,6 @@ class CheckConsole : public platform::Console {
  private:
   std::deque<platform::Key> keys_;
   std::vector<platform::AlertView> alerts_;
-  std::string error_output_;
 };
 
 }  // namespace citewalk

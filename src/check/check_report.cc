@@ -21,6 +21,11 @@ std::string PadLeft(const std::string& text, size_t width) {
 
 std::string Decimal(uint64_t value) { return std::to_string(value); }
 
+// "1 row", "2 rows".
+std::string Counted(uint64_t count, const std::string& thing) {
+  return Decimal(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 // Page content as it may be shown: exact, or on a terminal without the
 // bytes that would drive it.
 std::string Shown(std::string_view text, bool marked) {
@@ -131,11 +136,11 @@ void PageTable(const FolderSurvey& survey, const ScratchRun& run, CheckStyle sty
   uint64_t all_urls = 0;
   for (const CheckedRow& row : run.rows) all_urls += row.has_url ? 1 : 0;
   out->Line("");
-  out->Line("totals: " + Decimal(static_cast<uint64_t>(survey.pages)) + " pages, " +
-            Decimal(listed) + " rows listed, " + Decimal(run.rows.size()) +
-            " rows stored in citing.dbf, " + Decimal(all_urls) +
-            " URLs in list0.txt and list2.txt; cited.dbf gets " + Decimal(run.cited_rows) +
-            " rows from list.txt");
+  out->Line("totals: " + Counted(static_cast<uint64_t>(survey.pages), "page") + ", " +
+            Counted(listed, "row") + " listed, " + Counted(run.rows.size(), "row") +
+            " stored in citing.dbf, " + Counted(all_urls, "URL") +
+            " in list0.txt and list2.txt; cited.dbf gets " + Counted(run.cited_rows, "row") +
+            " from list.txt");
 }
 
 void RowList(const ScratchRun& run, CheckStyle style, Writer* out) {
@@ -186,8 +191,8 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
     if (findings->count.AsDouble() >= 1 &&
         static_cast<double>(findings->listed) < findings->count.AsDouble()) {
       out->Warn(name + " reports " + read + " citing patents but lists " +
-                Decimal(findings->listed) + ": the run stores " + Decimal(findings->rows) +
-                " rows for it");
+                Decimal(findings->listed) + ": the run stores " + Counted(findings->rows, "row") +
+                " for it");
     }
   }
   if (survey.pages > 0 && survey.last_present < survey.pages) {
@@ -200,8 +205,9 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
         beyond + "): pages " + Decimal(static_cast<uint64_t>(survey.last_present + 1)) + " to " +
         Decimal(static_cast<uint64_t>(survey.pages)) + " give empty text pages and nothing else");
   }
-  if (survey.pages == 0 && !survey.first_page_present)
+  if (survey.pages == 0 && !survey.first_page_present) {
     out->Warn("p1.htm is not in the folder: a run handles no page");
+  }
 }
 
 void FolderWarnings(const FolderSurvey& survey, const ScratchRun& run, Writer* out) {
@@ -210,15 +216,15 @@ void FolderWarnings(const FolderSurvey& survey, const ScratchRun& run, Writer* o
   } else if (!survey.list_readable) {
     out->Warn("list.txt cannot be read");
   } else if (survey.list_bare_line_ends > 0) {
-    out->Warn("list.txt has " + Decimal(survey.list_bare_line_ends) +
-              " line ends that are not CR LF (an LF or a CR alone): the run reads them as part"
+    out->Warn("list.txt has " + Counted(survey.list_bare_line_ends, "line end") +
+              " that are not CR LF (an LF or a CR alone): the run reads them as part"
               " of a line, so cited.dbf gets " +
-              Decimal(run.cited_rows) + " rows");
+              Counted(run.cited_rows, "row"));
   }
   std::vector<std::string> replaced;
   if (survey.previous_text_pages > 0) {
-    replaced.push_back(Decimal(static_cast<uint64_t>(survey.previous_text_pages)) +
-                       " text pages of p1.txt to " + TextPageName(survey.pages));
+    replaced.push_back(Counted(static_cast<uint64_t>(survey.previous_text_pages), "text page") +
+                       " of p1.txt to " + TextPageName(survey.pages));
   }
   for (const std::string& name : survey.previous_outputs) replaced.push_back(name);
   if (!replaced.empty()) {

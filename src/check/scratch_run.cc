@@ -131,7 +131,6 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
       }
       result.pages = recorder.pages;
       result.alerts = console.alerts();
-      result.reports = console.error_output();
       // A run that ended early may have left no tables to read; that is
       // what it gives, not a failure of the check.
       std::string unread;

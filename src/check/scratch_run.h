@@ -41,7 +41,6 @@ struct ScratchRun {
   std::vector<CheckedRow> rows;
   uint32_t cited_rows = 0;
   std::vector<platform::AlertView> alerts;
-  std::string reports;  // what the run wrote to standard error
 };
 
 ScratchRun RunInScratch(const std::filesystem::path& folder, const FolderSurvey& survey,

@@ -33,9 +33,8 @@ std::string VersionText();
 // The hint that follows a usage error on standard error.
 inline constexpr const char* kUsageHint = "Try 'citewalk --help' for more information.";
 
-// Exit status of a usage error, and of --check when it has warnings.
+// Exit status of a usage error.
 inline constexpr int kUsageErrorStatus = 2;
-inline constexpr int kCheckWarningStatus = 3;
 
 }  // namespace citewalk
 

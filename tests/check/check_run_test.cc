@@ -152,7 +152,7 @@ std::vector<Folder> Folders() {
         "p4.htm reports 35 citing patents but lists 2",
         "N = 9 goes beyond the pages present (the last page present is p6.htm)",
         "list.txt has 2 line ends that are not CR LF",
-        "results of an earlier run are in the folder and a run replaces them: 1 text pages of "
+        "results of an earlier run are in the folder and a run replaces them: 1 text page of "
         "p1.txt to p9.txt, citing.dbf, list0.txt",
         "the run shows an alert box 2 times: \"Error DBFNTX/1021  Data width error"}},
       {"no page at all", {{"list.txt", "5123456\r\n"}}, {}, 3, {"p1.htm is not in the folder"}},

@@ -103,6 +103,12 @@ long CitedRows(const std::string& cited) {
   return count;
 }
 
+// Standard output without CRs: the Windows build writes its text with CR LF.
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 struct Folder {
   const char* name;
   std::map<std::string, std::string> files;
@@ -170,6 +176,7 @@ TEST(CheckRunTest, PredictsTheRealRunAndWritesNothing) {
     check.arguments = {"--check"};
     check.arguments.insert(check.arguments.end(), folder.arguments.begin(), folder.arguments.end());
     RunResult checked = RunCitewalk(dir, check);
+    checked.out = WithoutCr(checked.out);
     EXPECT_EQ(checked.exit_status, folder.status) << checked.out << checked.err;
     EXPECT_EQ(checked.err, "");
     EXPECT_TRUE(Take(dir) == before) << "the check changed the folder";
@@ -230,7 +237,7 @@ TEST(CheckRunTest, PagesGivenOrCountedAndBadArguments) {
     options.arguments = c.arguments;
     RunResult run = RunCitewalk(dir, options);
     EXPECT_EQ(run.exit_status, c.status) << run.out << run.err;
-    EXPECT_NE((run.out + run.err).find(c.part), std::string::npos) << run.out << run.err;
+    EXPECT_NE(WithoutCr(run.out + run.err).find(c.part), std::string::npos) << run.out << run.err;
   }
   EXPECT_TRUE(Take(dir) == before);
 }

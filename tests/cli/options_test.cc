@@ -80,6 +80,8 @@ TEST(OptionsTest, HelpVersionAndUnknownOptionsTouchNoFile) {
     RunOptions options{"3\r"};
     options.arguments = c.arguments;
     testing::RunResult run = RunCitewalk(dir, options);
+    std::erase(run.out, '\r');  // the Windows build writes its text with CR LF
+    std::erase(run.err, '\r');
     EXPECT_EQ(run.exit_status, c.status);
     EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
     EXPECT_EQ(run.err, c.err);

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "check/check_report.h"
 #include "check/folder_survey.h"
 #include "check/scratch_run.h"
+#include "platform/console.h"
 #include "platform/standard_streams.h"
 
 namespace citewalk {
@@ -21,7 +23,13 @@ int RunCheck(long pages, const std::string& search_server) {
   }
   int64_t count = pages >= 0 ? pages : PagesPresent(folder);
   FolderSurvey survey = SurveyFolder(folder, count);
-  ScratchRun run = RunInScratch(folder, survey, search_server);
+  std::unique_ptr<platform::Console> keyboard = platform::OpenStandardConsole();
+  ScratchRun run = RunInScratch(folder, survey, search_server, keyboard.get());
+  keyboard->Restore();
+  if (run.cancelled) {
+    std::fprintf(stderr, "citewalk: --check cancelled; nothing was written\n");
+    return 1;
+  }
   if (!run.failure.empty()) {
     std::fprintf(stderr, "citewalk: --check: %s\n", run.failure.c_str());
     return 1;

@@ -4,8 +4,10 @@
 // Without N (pages < 0), N is the highest n such that p1.htm .. pn.htm all
 // exist. The folder is surveyed, the real run is made on a scratch copy
 // (scratch_run.h), and the report (check_report.h) goes to standard output;
-// a check that cannot be made says why on standard error. Returns the exit
-// status: 0 without warnings, 3 with warnings, 1 when the check failed.
+// a check that cannot be made says why on standard error. The cancel keys
+// and signals of a run stop the check too; its scratch folder is removed.
+// Returns the exit status: 0 without warnings, 3 with warnings, 1 when the
+// check failed or was cancelled.
 #ifndef CITEWALK_CHECK_CHECK_H_
 #define CITEWALK_CHECK_CHECK_H_
 

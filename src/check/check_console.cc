@@ -10,9 +10,15 @@ platform::Key Printable(char byte) {
 
 }  // namespace
 
-CheckConsole::CheckConsole(std::string_view answer) {
+CheckConsole::CheckConsole(std::string_view answer, platform::Console* keyboard)
+    : keyboard_(keyboard) {
   for (char byte : answer) keys_.push_back(Printable(byte));
   keys_.push_back(platform::Key{platform::KeyKind::kEnter});
+}
+
+bool CheckConsole::PollCancel() {
+  if (keyboard_ != nullptr && keyboard_->PollCancel()) cancelled_ = true;
+  return cancelled_;
 }
 
 platform::Key CheckConsole::ReadKey() {

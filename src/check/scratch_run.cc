@@ -112,7 +112,7 @@ void AttachPagesAndUrls(const Recorder& recorder, ScratchRun* result) {
 }  // namespace
 
 ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
-                        const std::string& search_server) {
+                        const std::string& search_server, platform::Console* keyboard) {
   ScratchRun result;
   fs::path scratch;
   if (!MakeScratchFolder(&scratch, &result.failure)) return result;
@@ -122,7 +122,7 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
     if (error) {
       result.failure = "cannot enter the scratch folder: " + error.message();
     } else {
-      CheckConsole console(std::to_string(survey.pages));
+      CheckConsole console(std::to_string(survey.pages), keyboard);
       Recorder recorder;
       {
         BatchRun run(console, search_server);
@@ -131,12 +131,13 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
       }
       result.pages = recorder.pages;
       result.alerts = console.alerts();
+      result.cancelled = console.cancelled();
       // A run that ended early may have left no tables to read; that is
       // what it gives, not a failure of the check.
       std::string unread;
       if (ReadBack(&result, &unread)) {
         AttachPagesAndUrls(recorder, &result);
-      } else if (result.exit_status == 0) {
+      } else if (result.exit_status == 0 && !result.cancelled) {
         result.failure = unread;
       }
       fs::current_path(folder, error);

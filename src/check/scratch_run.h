@@ -37,14 +37,16 @@ struct ScratchRun {
   // reading back); everything else is then unset.
   std::string failure;
   int exit_status = 0;  // of the run
+  bool cancelled = false;
   std::vector<PageFindings> pages;
   std::vector<CheckedRow> rows;
   uint32_t cited_rows = 0;
   std::vector<platform::AlertView> alerts;
 };
 
+// `keyboard` is asked for cancel keys while the run goes on (nullptr: none).
 ScratchRun RunInScratch(const std::filesystem::path& folder, const FolderSurvey& survey,
-                        const std::string& search_server);
+                        const std::string& search_server, platform::Console* keyboard);
 
 }  // namespace citewalk
 

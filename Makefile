@@ -84,10 +84,11 @@ fuzz:
 
 # The Windows console build: cross-compiled with mingw-w64 for 64-bit and
 # 32-bit Windows, statically linked. Its tests run under 64-bit Wine in a
-# prefix made afresh for each test run; 32-bit programs cannot run on these
-# machines, so the i686 build is compiled and linked only.
+# prefix made afresh for each test run, the console's among them inside tmux;
+# 32-bit programs cannot run on these machines, so the i686 build is compiled
+# and linked only.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libgtest-dev
-WINE_PACKAGES := wine wine64
+WINE_PACKAGES := wine wine64 tmux
 WINE_PREFIX := $(CURDIR)/build/wine-prefix
 HAVE_WINE64 = $(or $(wildcard /usr/lib/wine/wine64),$(shell command -v wine64 2>/dev/null))
 

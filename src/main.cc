@@ -11,9 +11,11 @@
 #include "check/check.h"
 #include "cli/options.h"
 #include "platform/console.h"
+#include "platform/standard_streams.h"
 #include "urllist/search_server.h"
 
 int main(int argc, char** argv) {
+  citewalk::platform::EnsureStandardStreams();
   using citewalk::Command;
   citewalk::Options options =
       citewalk::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -59,7 +59,7 @@ void BatchRun::CloseDown() {
 void BatchRun::WindDown() {
   (void)tables_.CloseAll();
   output_.SetAlternate("OFF");
-  (void)output_.SetAlternateFile("");
+  output_.AbandonAlternateFile();
 }
 
 int BatchRun::Execute() {

@@ -9,7 +9,7 @@
 #include "check/folder_survey.h"
 #include "check/scratch_run.h"
 #include "platform/console.h"
-#include "platform/standard_streams.h"
+#include "platform/output_style.h"
 
 namespace citewalk {
 

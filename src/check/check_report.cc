@@ -168,7 +168,9 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
       out->Warn(name + " is missing: the run writes an empty " + TextPageName(page) +
                 " and gives nothing for page " + Decimal(static_cast<uint64_t>(page)));
     } else if (file == PageFile::kUnreadable) {
-      out->Warn(name + " cannot be read: the run takes it as an empty page and gives nothing");
+      out->Warn(name +
+                " cannot be read: the run shows an alert box (BASE/1001 Open error) for it, and"
+                " after \"Default\" takes it as an empty page that gives nothing");
     }
     const PageFindings* findings = FindingsOf(run, page);
     if (findings == nullptr || findings->kind != PageKind::kResults) continue;

@@ -18,7 +18,11 @@
 //
 // SIGINT counts as Ctrl+Break. SIGTERM and SIGHUP ask the run to end: from
 // then on PollCancel() is always true and ReadKey() returns kTerminate, so
-// the run closes its tables and the terminal is restored.
+// the run closes its tables and the terminal is restored. A SIGINT that
+// comes while ReadKey() waits also gives kTerminate (the alert box, where
+// Ctrl+Break does nothing, must not keep a signalled run waiting). Writes
+// to the standard streams that wait (a full pipe) end when one of these
+// signals comes.
 #ifndef CITEWALK_PLATFORM_CONSOLE_H_
 #define CITEWALK_PLATFORM_CONSOLE_H_
 

@@ -1,14 +1,16 @@
-// What standard output is connected to, for output that reads differently on
-// a terminal than in a file (e.g. marked warnings).
+// The process's standard streams before anything else uses them.
+//
+// EnsureStandardStreams() opens every closed standard descriptor (input,
+// output, error) on the null device, so that no file or pipe the run opens
+// later can take its number: a closed input then reads as the end of input,
+// a closed output or error stream just loses what is written to it. Call it
+// first thing in main().
 #ifndef CITEWALK_PLATFORM_STANDARD_STREAMS_H_
 #define CITEWALK_PLATFORM_STANDARD_STREAMS_H_
 
 namespace citewalk::platform {
 
-// True when standard output is a terminal (on Windows: a console).
-bool StandardOutputIsTerminal();
-// True when standard output is a terminal that shows ANSI colour sequences.
-bool StandardOutputShowsColour();
+void EnsureStandardStreams();
 
 }  // namespace citewalk::platform
 

@@ -1,17 +1,20 @@
+#include <fcntl.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/standard_streams.h"
 
 namespace citewalk::platform {
 
-bool StandardOutputIsTerminal() { return isatty(1) == 1; }
-
-bool StandardOutputShowsColour() {
-  const char* term = std::getenv("TERM");
-  return StandardOutputIsTerminal() && term != nullptr && std::strcmp(term, "dumb") != 0;
+void EnsureStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    // The lowest free number is `fd` itself, the ones below being open.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
 }
 
 }  // namespace citewalk::platform

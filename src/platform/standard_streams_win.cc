@@ -1,18 +1,9 @@
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include "platform/standard_streams.h"
 
 namespace citewalk::platform {
 
-bool StandardOutputIsTerminal() {
-  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  return out != nullptr && out != INVALID_HANDLE_VALUE && ::GetConsoleMode(out, &mode);
-}
-
-// The console shows the marker alone: colour sequences would need its
-// virtual-terminal mode, which older consoles lack.
-bool StandardOutputShowsColour() { return false; }
+// A Windows process without a standard handle gets none by a later open:
+// files never take the place of a standard stream, so nothing is needed.
+void EnsureStandardStreams() {}
 
 }  // namespace citewalk::platform

@@ -14,6 +14,7 @@
 #ifndef CITEWALK_RUNTIME_STEP_RUNNER_H_
 #define CITEWALK_RUNTIME_STEP_RUNNER_H_
 
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -43,6 +44,27 @@ class StepRunner {
       if (status.ok()) return true;
       switch (Settle(status)) {
         case Outcome::kRetry:
+          continue;
+        case Outcome::kGoOn:
+          return true;
+        case Outcome::kEnded:
+          return false;
+      }
+    }
+  }
+
+  // Hands the failed outcome of an operation of the current statement to
+  // the default error handler, as Do() does after its first try; "Retry"
+  // runs `retry`, a callable returning a Status. For an operation tried
+  // outside Do() because it runs often and its retry is another call.
+  template <typename Retry>
+  [[nodiscard]] bool Handle(Status failed, Retry&& retry) {
+    Status status = std::move(failed);
+    for (;;) {
+      if (status.ok()) return true;
+      switch (Settle(status)) {
+        case Outcome::kRetry:
+          status = retry();
           continue;
         case Outcome::kGoOn:
           return true;

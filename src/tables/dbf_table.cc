@@ -84,9 +84,11 @@ size_t AssignOffsets(std::vector<FieldDef>& fields) {
   return offset;
 }
 
-bool FileExists(const std::string& name) {
+// A regular file stands under the name: not a symbolic link, whose refusal
+// stays an ordinary one (5), nor a FIFO or device.
+bool RegularFileExists(const std::string& name) {
   std::error_code ec;
-  return std::filesystem::exists(name, ec);
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec));
 }
 
 }  // namespace
@@ -136,7 +138,7 @@ Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* t
   platform::OpenResult opened = platform::OpenExclusive(file_name);
   if (opened.file == platform::kNoFile) {
     // A file that exists but cannot be opened for writing counts as held.
-    int code = opened.os_code == 5 && FileExists(file_name) ? 32 : opened.os_code;
+    int code = opened.os_code == 5 && RegularFileExists(file_name) ? 32 : opened.os_code;
     return Status::Error(OpenError(file_name, code));
   }
   // Reads the header and the descriptors up to the terminator.
@@ -377,6 +379,22 @@ bool DbfTable::AppendHeld(std::string_view body) {
   return true;
 }
 
+Status DbfTable::SecureAppended() {
+  if (!in_memory_) {
+    Status s = LeaveCurrent();
+    return s.ok() ? FlushAppends() : s;
+  }
+  uint64_t size = RecordOffset(record_count_ + 1) + 1;  // the end-of-file byte included
+  if (size == reserved_) return Status::Ok();
+  int code = 0;
+  // Room beyond what the records need goes back, as a pack gives it back.
+  bool secured = size > reserved_ ? platform::Reserve(file_, size, &code)
+                                  : platform::Truncate(file_, size, &code);
+  if (!secured) return Status::Error(WriteError(file_name_, code));
+  reserved_ = size;
+  return Status::Ok();
+}
+
 std::string_view DbfTable::FieldBytes(int index) const {
   EnsureRecord();
   const FieldDef& field = fields_[static_cast<size_t>(index)];
@@ -531,9 +549,10 @@ Status DbfTable::WriteClosingHeader(const char date[3]) {
   Status s = WriteHeaderDated(date);
   if (!s.ok() && record_count_ > 0) {
     // No room for the end-of-file byte past the last record: it takes the
-    // place of that record instead.
+    // place of that record instead, so that the file stays a table. The
+    // record is lost, and the failed write is still reported.
     --record_count_;
-    s = WriteHeaderDated(date);
+    (void)WriteHeaderDated(date);
   }
   return s;
 }
@@ -646,6 +665,7 @@ Status DbfTable::Spill() {
   EnsureRecord();
   disk_records_ = record_count_;
   in_memory_ = false;
+  reserved_ = 0;
   held_.Release();
   return Status::Ok();
 }
@@ -674,6 +694,7 @@ Status DbfTable::CloseFromMemory() {
     if (first.ok()) first = s;
   }
   in_memory_ = false;
+  reserved_ = 0;
   held_.Release();
   return SyncAndRelease(first);
 }

@@ -35,8 +35,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/runtime_error.h"
 #include "platform/file.h"
+#include "runtime/runtime_error.h"
 #include "tables/held_records.h"
 
 namespace citewalk {
@@ -84,6 +84,12 @@ class DbfTable {
   // with `body` (cut or blank-padded) as the bytes after the deletion flag.
   Status AppendBlank();
   Status AppendRecord(std::string_view body);
+  // Makes sure the records appended so far can reach the file, so that a
+  // full disk or a file-size limit shows now, as it would if every record
+  // had been written at its append: a table in the file writes the records
+  // it collects, a table in memory reserves the file room they will take
+  // (one call when that room changes). The text load calls it at its end.
+  Status SecureAppended();
   // The text load's way for a line: appends it as AppendRecord() does when
   // the table keeps its records in memory and has room, and returns true;
   // false, with nothing done, when AppendRecord() must take it.
@@ -169,6 +175,7 @@ class DbfTable {
   size_t memory_budget_ = 0;         // 0: the records live in the file
   bool in_memory_ = false;
   bool memory_changed_ = false;  // the file must be written at Close()
+  uint64_t reserved_ = 0;        // file room secured for the held records
   HeldRecords held_;
 };
 

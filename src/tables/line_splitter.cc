@@ -53,7 +53,7 @@ bool LineSplitter::Scan(const char* data, size_t size) {
     }
   }
   while (i < size) {
-    const char* end = FindBytes(std::string_view(data + i, size - i), "\r\n");
+    const char* end = FindCrLf(std::string_view(data + i, size - i));
     if (end == nullptr) {
       // The rest belongs to the open line; a CR at the very end may be the
       // first half of its line end.

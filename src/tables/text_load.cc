@@ -55,7 +55,7 @@ Status LoadText(const std::string& file_name, DbfTable& table,
     }
   }
   if (!splitter.Finish()) return appended;
-  return Status::Ok();
+  return table.SecureAppended();
 }
 
 }  // namespace citewalk

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/byte_search.h"
 
 namespace citewalk {
@@ -123,6 +127,15 @@ Number Number::Decimal(double value, int width) {
 
 std::string_view TrimView(std::string_view text) {
   size_t end = text.size();
+#if defined(__SSE2__)
+  // Fields are padded with many blanks: they are passed 16 at a time.
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (end >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + end - 16));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blanks)) != 0xFFFF) break;
+    end -= 16;
+  }
+#endif
   while (end > 0 && IsBlank(text[end - 1])) --end;
   return text.substr(0, end);
 }
@@ -249,6 +262,15 @@ Text Substr(std::string_view text, int64_t start, int64_t count) {
 
 Text StrTran(std::string_view text, std::string_view search, std::string_view replacement) {
   Text result;
+  if (search.size() == 1 && replacement.empty()) {
+    // Removing one byte (the thousands separators of a number): a copy of
+    // the other bytes.
+    result.reserve(text.size());
+    for (char c : text) {
+      if (c != search[0]) result.push_back(c);
+    }
+    return result;
+  }
   const char* found = FindBytes(text, search);
   size_t copied = 0;
   while (found != nullptr) {

@@ -47,6 +47,17 @@ Text PatentNumberQuery(const std::string& server, const Text& number) {
   return url;
 }
 
+namespace {
+
+// QOUT of the current statement. A line that cannot be written to
+// list0.txt is reported; "Retry" writes what the file is still missing.
+bool WriteLine(StepRunner& run, OutputChannel& output, Status written) {
+  if (written.ok()) return true;
+  return run.Handle(std::move(written), [&output] { return output.FlushAlternate(); });
+}
+
+}  // namespace
+
 bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
                   FileFacilities& files, const std::string& server, RunObserver* observer) {
   const Number one = Number::Whole(1);
@@ -68,7 +79,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     if (NumEqual(tables.FieldNumber("TC"), one)) {
       if (!run.Step(149)) return false;
       ReferenceQueryInto(server, TrimView(tables.FieldView("PATNR")), &url);
-      output.QOut(url);
+      if (!WriteLine(run, output, output.QOut(url))) return false;
       if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
@@ -94,7 +105,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
       }
       if (!run.Step(156)) return false;
       PatentNumberQueryInto(server, TrimView(tables.FieldView("CITING")), &url);
-      output.QOut(url);
+      if (!WriteLine(run, output, output.QOut(url))) return false;
       if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);
@@ -104,7 +115,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
   }
 
   if (!run.Step(162)) return false;
-  output.QOut();
+  if (!WriteLine(run, output, output.QOut())) return false;
   if (!run.Do(163, [&] { return output.SetAlternateFile(""); })) return false;
   return true;
 }

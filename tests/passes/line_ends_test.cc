@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace citewalk {
@@ -24,6 +25,22 @@ TEST(ConvertLineEndsTest, AgreesWithTheTwoReplacementsOnEveryShortChunk) {
       for (size_t i = 0, rest = code; i < length; ++i, rest /= 3) chunk += alphabet[rest % 3];
       ConvertLineEnds(chunk, &out);
       ASSERT_EQ(out, TwoReplacements(chunk)) << "chunk of " << length << ", code " << code;
+    }
+  }
+}
+
+TEST(ConvertLineEndsTest, AgreesAcrossTheBlocksItLooksAtTogether) {
+  // CR and LF around the 64-byte steps the conversion takes, in chunks of
+  // every length up to past two steps and of a full 512-byte chunk.
+  std::mt19937 rng(7);
+  const char alphabet[] = {'a', '\r', '\n', 'b', ' '};
+  Text out;
+  for (size_t length : {63u, 64u, 65u, 127u, 128u, 129u, 200u, 512u}) {
+    for (int round = 0; round < 300; ++round) {
+      std::string chunk(length, 'x');
+      for (char& byte : chunk) byte = alphabet[rng() % (round % 2 == 0 ? 3 : 5)];
+      ConvertLineEnds(chunk, &out);
+      ASSERT_EQ(out, TwoReplacements(chunk)) << "length " << length << ", round " << round;
     }
   }
 }

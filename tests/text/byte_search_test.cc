@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace citewalk {
@@ -41,6 +43,40 @@ TEST(FindBytesTest, EmptyAndOversizedNeedlesAreFoundNowhere) {
   EXPECT_EQ(FindBytes("", ""), nullptr);
   EXPECT_EQ(FindBytes("abc", "abcd"), nullptr);
   EXPECT_EQ(Position("abcd", "abcd"), 0u);
+}
+
+TEST(FindCrLfTest, AgreesWithAPlainSearchAtEveryPlace) {
+  // Lone LFs, lone CRs and LF CR pairs stand before the pair as decoys.
+  const std::string decoys[] = {"", "\n", "\r", "\n\r", "\n\n\r\r"};
+  for (const std::string& decoy : decoys) {
+    for (size_t length = 0; length <= 100; ++length) {
+      for (size_t place = 0; place <= length; ++place) {
+        std::string block(length, '.');
+        for (size_t d = 0; d + decoy.size() <= place; d += decoy.size() + 5) {
+          block.replace(d, decoy.size(), decoy);
+        }
+        if (place + 2 <= length) block.replace(place, 2, "\r\n");
+        const char* at = FindCrLf(block);
+        size_t position = at == nullptr ? std::string::npos : static_cast<size_t>(at - block.data());
+        ASSERT_EQ(position, block.find("\r\n"))
+            << "decoy " << decoy.size() << " bytes, block " << length << ", place " << place;
+      }
+    }
+  }
+}
+
+TEST(FindLineByteTest, FindsTheFirstCrOrLfAtEveryPlace) {
+  for (const char* bytes : {"\r", "\n", "\n\r"}) {
+    for (size_t length = 0; length <= 100; ++length) {
+      for (size_t place = 0; place <= length; ++place) {
+        std::string block(length, '.');
+        block.replace(place, std::min(std::strlen(bytes), length - place), bytes);
+        const char* at = FindLineByte(block);
+        size_t position = at == nullptr ? std::string::npos : static_cast<size_t>(at - block.data());
+        ASSERT_EQ(position, block.find_first_of("\r\n")) << "block " << length << ", place " << place;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ TEST(TrimTest, DropsOnlyTheirOwnKindOfWhiteSpace) {
       {"\0x "s, "\0x"s, "\0x "s},
       {"\x0b\x0c y", "\x0b\x0c y", "\x0b\x0c y"},
       {"  a b  ", "  a b", "a b  "},
+      {"a" + std::string(17, ' '), "a", "a" + std::string(17, ' ')},
+      {std::string(24, ' '), "", ""},
+      {"b\t" + std::string(16, ' '), "b\t", "b\t" + std::string(16, ' ')},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Trim(c.input), c.trim) << c.input;
@@ -154,6 +157,9 @@ TEST(SearchTest, FindsFirstAndLastOccurrence) {
       {"Results of Search", "results of search", 0, 0},
       {"ab", "abxa", 1, 1},
       {"</A>", "<A>7</A></A<    ", 5, 5},
+      {"</A>", "1</A>2</A>" + std::string(30, ' '), 2, 7},
+      {"a ", "xa a" + std::string(20, ' '), 2, 4},
+      {"  ", "ab" + std::string(9, ' '), 3, 10},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(At(c.needle, c.haystack), c.at) << c.needle << " in " << c.haystack;

@@ -9,12 +9,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsFile(const fs::path& path) {
+// Anything under the name: a file, a link, a directory, a FIFO.
+bool Exists(const fs::path& path) {
   std::error_code error;
-  return fs::is_regular_file(path, error);
+  return fs::exists(path, error) || fs::is_symlink(path, error);
 }
 
+// A regular file (through links) that opens for reading; a FIFO or device
+// is not opened, so the survey never waits.
 bool Readable(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
   return in.is_open();
 }
@@ -45,32 +50,31 @@ std::string TextPageName(int64_t page) { return "p" + std::to_string(page) + ".t
 
 int64_t PagesPresent(const fs::path& folder) {
   int64_t n = 0;
-  while (IsFile(folder / PageFileName(n + 1))) ++n;
+  while (Exists(folder / PageFileName(n + 1))) ++n;
   return n;
 }
 
 FolderSurvey SurveyFolder(const fs::path& folder, int64_t pages) {
   FolderSurvey survey;
   survey.pages = pages;
-  survey.first_page_present = IsFile(folder / PageFileName(1));
+  survey.first_page_present = Exists(folder / PageFileName(1));
   for (int64_t page = 1; page <= pages; ++page) {
     fs::path file = folder / PageFileName(page);
     PageFile state = PageFile::kMissing;
-    if (IsFile(file)) {
+    if (Exists(file)) {
       state = Readable(file) ? PageFile::kPresent : PageFile::kUnreadable;
       survey.last_present = page;
     }
     survey.page_files.push_back(state);
-    if (IsFile(folder / TextPageName(page))) ++survey.previous_text_pages;
+    if (Exists(folder / TextPageName(page))) ++survey.previous_text_pages;
   }
   fs::path list = folder / "list.txt";
-  survey.list_present = IsFile(list);
+  survey.list_present = Exists(list);
   survey.list_readable = survey.list_present && Readable(list);
   if (survey.list_readable) survey.list_bare_line_ends = BareLineEnds(list);
   for (const char* name :
        {"temp.dbf", "data.dbf", "citing.dbf", "cited.dbf", "list0.txt", "list2.txt"}) {
-    std::error_code error;
-    if (fs::exists(folder / name, error)) survey.previous_outputs.push_back(name);
+    if (Exists(folder / name)) survey.previous_outputs.push_back(name);
   }
   return survey;
 }

@@ -1,6 +1,8 @@
 // What the working folder holds, as far as --check needs to know before the
 // run: which page files of 1..N are there and readable, list.txt and its
-// line ends, and the results of an earlier run that a run would replace.
+// line ends, and the results of an earlier run that a run would replace. A
+// page name that holds no readable regular file (no permission, a directory,
+// a FIFO or device) is unreadable.
 // Only looks; never writes.
 #ifndef CITEWALK_CHECK_FOLDER_SURVEY_H_
 #define CITEWALK_CHECK_FOLDER_SURVEY_H_

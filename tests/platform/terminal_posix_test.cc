@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/alert_box.h"
 #include "platform/alert_layout.h"
 #include "platform/console.h"
 #include "platform/pty_session.h"
 #include "platform/terminal_signals.h"
+#include "runtime/alert_box.h"
 #include "support/run_citewalk.h"
 
 namespace citewalk::testing {

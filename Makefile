@@ -1,13 +1,17 @@
 # Wraps CMake. The two everyday commands:
 #   make demo   build citewalk and run it on a copy of examples/sample
 #   make test   install missing packages, build, run every test (also sanitized)
+# and make install [PREFIX=/usr/local] [DESTDIR=...] installs the program and
+# its manual page.
 
-TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux
+TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= $(CURDIR)/build/demo
 DEMO_PAGES ?= 7
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build demo test deps sanitize bench fuzz windows wine-test format clean
+.PHONY: all build demo install test deps sanitize bench fuzz windows wine-test format clean
 
 all: build
 
@@ -30,6 +34,14 @@ demo:
 	  status=$$?; echo; echo "exit status: $$status"
 	@echo; echo "list2.txt (the finished URL list):"; cat "$(DEMO_DIR)/list2.txt" | tr -d '\032'; echo
 	@echo "Files written in $(DEMO_DIR):"; ls -l "$(DEMO_DIR)"
+
+# Builds the tool alone (like make demo) and installs bin/citewalk and
+# share/man/man1/citewalk.1 under $(DESTDIR)$(PREFIX).
+install:
+	@sh tools/install-deps.sh cmake g++ make
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target citewalk
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 test: deps build
 	ctest --preset default

@@ -64,10 +64,11 @@ void BatchRun::WindDown() {
 }
 
 int BatchRun::Execute() {
-  bool completed = CountPrompt() && ConvertPages(steps_, vars_, files_) &&
-                   SetUpTables(steps_, tables_, files_) && AnalysePages(steps_, vars_, tables_) &&
-                   WriteUrlList(steps_, vars_, tables_, output_, files_, search_server_) &&
-                   FinishUrlList(steps_, vars_, files_);
+  bool completed =
+      CountPrompt() && ConvertPages(steps_, vars_, files_) &&
+      SetUpTables(steps_, tables_, files_) && AnalysePages(steps_, vars_, tables_, observer_) &&
+      WriteUrlList(steps_, vars_, tables_, output_, files_, search_server_, observer_) &&
+      FinishUrlList(steps_, vars_, files_);
   if (completed) CloseDown();
   if (steps_.ended()) WindDown();
   return steps_.exit_status();

@@ -128,6 +128,7 @@ class PosixConsole : public Console {
 
   bool interactive() const override { return terminal_; }
   bool output_is_terminal() const override { return output_terminal_; }
+  bool error_is_terminal() const override { return error_terminal_; }
 
   void Write(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override {

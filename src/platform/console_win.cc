@@ -205,6 +205,8 @@ class WindowsConsole : public Console {
     in_is_console_ = IsConsole(in_, &saved_in_mode_);
     DWORD out_mode = 0;
     out_is_console_ = IsConsole(out_, &out_mode);
+    DWORD err_mode = 0;
+    err_is_console_ = IsConsole(err_, &err_mode);
     if (in_is_console_) {
       ::SetConsoleMode(in_, ENABLE_EXTENDED_FLAGS | ENABLE_MOUSE_INPUT);
       mode_changed_ = true;
@@ -216,6 +218,7 @@ class WindowsConsole : public Console {
 
   bool interactive() const override { return in_is_console_ && out_is_console_; }
   bool output_is_terminal() const override { return out_is_console_; }
+  bool error_is_terminal() const override { return err_is_console_; }
 
   void Write(std::string_view bytes) override { WriteAll(out_, bytes); }
   void WriteError(std::string_view bytes) override { WriteAll(err_, bytes); }
@@ -439,6 +442,7 @@ class WindowsConsole : public Console {
   HANDLE err_;
   bool in_is_console_ = false;
   bool out_is_console_ = false;
+  bool err_is_console_ = false;
   DWORD saved_in_mode_ = 0;
   bool mode_changed_ = false;
 

@@ -338,6 +338,17 @@ bool WorkAreas::Eof() const {
 
 bool WorkAreas::Found() const { return Current().found; }
 
+uint32_t WorkAreas::RecNo() const {
+  const Area& area = Current();
+  return area.table ? area.table->recno() : 0;
+}
+
+uint32_t WorkAreas::RecordCount(int area) const {
+  if (area < 1 || area > kAreaCount) return 0;
+  const Area& held = *areas_[area - 1];
+  return held.table ? held.table->record_count() : 0;
+}
+
 // Searches from the current record on with the area's condition.
 Status WorkAreas::Search(const char* operation) {
   Area& area = Current();

@@ -80,6 +80,11 @@ class WorkAreas {
   Status Skip();   // DBSKIP 1
   bool Eof() const;
   bool Found() const;
+  // The current record number of the current area (record count + 1 at the
+  // end-of-file position), and the record count of area 1 to 3; 0 for an
+  // area without a table.
+  uint32_t RecNo() const;
+  uint32_t RecordCount(int area) const;
   // __DBLOCATE by `needle $ LINE`-style condition on the character field
   // `field`; `statement` is where the condition is written (for "(b)" levels).
   Status Locate(const Text& needle, const std::string& field, int statement);

@@ -1,6 +1,7 @@
 #include "urllist/url_list_writer.h"
 
 #include <string_view>
+#include "runtime/run_observer.h"
 
 #include "runtime/file_facilities.h"
 #include "runtime/run_state.h"
@@ -58,7 +59,7 @@ bool WriteLine(StepRunner& run, OutputChannel& output, Status written) {
 }  // namespace
 
 bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
-                  FileFacilities& files, const std::string& server) {
+                  FileFacilities& files, const std::string& server, RunObserver* observer) {
   const Number one = Number::Whole(1);
   Text url;  // each URL is built here, in the same storage
 
@@ -79,6 +80,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
       if (!run.Step(149)) return false;
       ReferenceQueryInto(server, TrimView(tables.FieldView("PATNR")), &url);
       if (!WriteLine(run, output, output.QOut(url))) return false;
+      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
     }
@@ -104,6 +106,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
       if (!run.Step(156)) return false;
       PatentNumberQueryInto(server, TrimView(tables.FieldView("CITING")), &url);
       if (!WriteLine(run, output, output.QOut(url))) return false;
+      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;

@@ -390,9 +390,9 @@ void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   size_t width = static_cast<size_t>(field.width);
   size_t keep = std::min(bytes.size(), width);
-  size_t at = static_cast<size_t>(field.offset);
-  record_.replace(at, keep, bytes.data(), keep);
-  std::fill_n(record_.begin() + static_cast<std::ptrdiff_t>(at + keep), width - keep, ' ');
+  char* at = record_.data() + field.offset;
+  std::memcpy(at, bytes.data(), keep);
+  std::memset(at + keep, ' ', width - keep);
   record_changed_ = true;
 }
 

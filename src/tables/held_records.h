@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ class HeldRecords {
   uint32_t size() const { return static_cast<uint32_t>(spans_.size()); }
   // Memory the records take, with what a store of a longer record left
   // behind.
-  size_t bytes_used() const { return bytes_.size() + spans_.size() * sizeof(Span); }
+  size_t bytes_used() const { return size_ + spans_.size() * sizeof(Span); }
   // Adds the record `flag` + `body` after the last one, unless bytes_used()
   // would then exceed `budget`; false when it does not fit.
   bool Append(char flag, std::string_view body, size_t budget);
@@ -30,7 +31,7 @@ class HeldRecords {
   // The kept bytes of record `recno`: the record without trailing blanks.
   std::string_view Kept(uint32_t recno) const {
     const Span& span = spans_[recno - 1];
-    return std::string_view(bytes_).substr(span.offset, span.length);
+    return std::string_view(bytes_.get() + span.offset, span.length);
   }
   // The first record from `first` to `last` (1-based, inclusive) whose
   // kept bytes hold `needle` wholly inside [`from`, `to`) of the record, or
@@ -53,12 +54,17 @@ class HeldRecords {
     uint32_t length;
   };
   static size_t KeptLength(char flag, std::string_view body);
+  // Makes room for `more` bytes after the used ones; returns where they go.
+  char* Extend(size_t more);
 
   // Record by record, for records out of order.
   uint32_t FindEach(uint32_t first, uint32_t last, size_t from, size_t to,
                     std::string_view needle) const;
 
-  std::string bytes_;
+  // The records' bytes: size_ used of capacity_, grown by doubling.
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
   std::vector<Span> spans_;
   bool in_order_ = true;  // record offsets rise with the record numbers
 };

@@ -1,7 +1,7 @@
 #include "tables/line_splitter.h"
 
-#include <cstring>
-#include <utility>
+#include <algorithm>
+#include <cstdint>
 
 #include "text/byte_search.h"
 
@@ -13,8 +13,7 @@ constexpr char kEndOfFile = 0x1A;
 
 }  // namespace
 
-LineSplitter::LineSplitter(size_t keep, LineHandler on_line)
-    : keep_(keep), on_line_(std::move(on_line)) {
+LineSplitter::LineSplitter(size_t keep, Sink* sink) : keep_(keep), sink_(sink) {
   head_.reserve(keep_);
 }
 
@@ -52,31 +51,45 @@ bool LineSplitter::Scan(const char* data, size_t size) {
       Take("\r", 1);
     }
   }
-  while (i < size) {
-    const char* end = FindCrLf(std::string_view(data + i, size - i));
-    if (end == nullptr) {
-      // The rest belongs to the open line; a CR at the very end may be the
-      // first half of its line end.
-      if (data[size - 1] == '\r') {
-        Take(data + i, size - i - 1);
-        held_cr_ = true;
-        line_open_ = true;
-      } else {
-        Take(data + i, size - i);
-      }
-      break;
-    }
-    size_t at = static_cast<size_t>(end - data);
-    if (!line_open_) {
-      // The whole line lies in this piece: it is handed on where it stands.
-      if (!on_line_(std::string_view(data + i, std::min(at - i, keep_)))) return false;
+  // The LFs are taken from masks of 64 bytes; one with a CR before it ends
+  // a line. An LF at `i` follows the LF of the last line end (or the piece's
+  // first byte), so no pair is missed or counted twice.
+  for (size_t base = i; base < size; base += 64) {
+    uint64_t lfs = 0;
+    if (size - base >= 64) {
+      lfs = ByteBits64(data + base, '\n');
     } else {
-      Take(data + i, at - i);
-      if (!EndLine()) return false;
+      for (size_t k = 0; k < size - base; ++k) {
+        if (data[base + k] == '\n') lfs |= uint64_t{1} << k;
+      }
     }
-    i = at + 2;
+    while (lfs != 0) {
+      const size_t lf = base + static_cast<size_t>(__builtin_ctzll(lfs));
+      lfs &= lfs - 1;
+      if (lf == 0 || data[lf - 1] != '\r') continue;
+      if (!CompleteLine(data, i, lf - 1)) return false;
+      i = lf + 1;
+    }
+  }
+  if (i < size) {
+    // The rest belongs to the open line; a CR at the very end may be the
+    // first half of its line end.
+    if (data[size - 1] == '\r') {
+      Take(data + i, size - i - 1);
+      held_cr_ = true;
+      line_open_ = true;
+    } else {
+      Take(data + i, size - i);
+    }
   }
   return true;
+}
+
+bool LineSplitter::CompleteLine(const char* data, size_t from, size_t cr) {
+  // A whole line in this piece is handed on where it stands.
+  if (!line_open_) return sink_->Line(std::string_view(data + from, std::min(cr - from, keep_)));
+  Take(data + from, cr - from);
+  return EndLine();
 }
 
 void LineSplitter::Take(const char* data, size_t size) {
@@ -86,7 +99,7 @@ void LineSplitter::Take(const char* data, size_t size) {
 }
 
 bool LineSplitter::EndLine() {
-  bool go_on = on_line_(head_);
+  bool go_on = sink_->Line(head_);
   head_.clear();
   line_open_ = false;
   return go_on;

@@ -209,7 +209,26 @@ const char* FindLineByte(std::string_view block) {
   return hit;
 }
 
+uint64_t ByteBits64(const char* at, char byte) {
+  const __m128i wanted = _mm_set1_epi8(byte);
+  uint64_t bits = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+    const auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+    bits |= static_cast<uint64_t>(hits) << (16 * part);
+  }
+  return bits;
+}
+
 #else
+
+uint64_t ByteBits64(const char* at, char byte) {
+  uint64_t bits = 0;
+  for (int k = 0; k < 64; ++k) {
+    if (at[k] == byte) bits |= uint64_t{1} << k;
+  }
+  return bits;
+}
 
 const char* FindBytes(std::string_view block, std::string_view needle) {
   const size_t m = needle.size();

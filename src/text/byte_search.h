@@ -14,6 +14,7 @@
 #define CITEWALK_TEXT_BYTE_SEARCH_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace citewalk {
@@ -30,6 +31,10 @@ const char* FindCrLf(std::string_view block);
 
 // The first CR or LF in `block`, or nullptr; 32 bytes at a time.
 const char* FindLineByte(std::string_view block);
+
+// Bit k is set when byte k of the 64 bytes at `at` is `byte`: a scan that
+// meets its bytes often takes them from the mask one by one.
+uint64_t ByteBits64(const char* at, char byte);
 
 }  // namespace citewalk
 

@@ -275,6 +275,14 @@ Status DbfTable::LeaveCurrent() {
   return Status::Ok();
 }
 
+Status DbfTable::WritePending() {
+  // Moves and searches mostly find nothing to write.
+  if (!record_changed_ && appends_.empty()) return Status::Ok();
+  Status s = LeaveCurrent();
+  if (s.ok()) s = FlushAppends();
+  return s;
+}
+
 Status DbfTable::FlushAppends() {
   if (appends_.empty()) return Status::Ok();
   Status s = WriteAt(RecordOffset(disk_records_ + 1), appends_.data(), appends_.size());
@@ -322,8 +330,7 @@ Status DbfTable::Window(uint32_t recno, const char** record) {
 }
 
 Status DbfTable::GoTo(uint32_t recno) {
-  Status s = LeaveCurrent();
-  if (s.ok()) s = FlushAppends();
+  Status s = WritePending();
   if (!s.ok()) return s;
   if (in_memory_) {
     MoveHeld(recno);
@@ -476,8 +483,7 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
                                 const std::function<bool()>& cancelled, bool* was_cancelled) {
   *was_cancelled = false;
   if (eof()) return Status::Ok();
-  Status s = LeaveCurrent();
-  if (s.ok()) s = FlushAppends();
+  Status s = WritePending();
   if (!s.ok()) return s;
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   if (in_memory_) {

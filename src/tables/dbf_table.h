@@ -139,6 +139,8 @@ class DbfTable {
   // it is a new record).
   Status LeaveCurrent();
   Status FlushAppends();
+  // LeaveCurrent(), then FlushAppends().
+  Status WritePending();
   // Writes the deletion marks kept in memory.
   Status WriteDeleteMarks();
   // Makes the read window hold `recno`; returns a pointer to its bytes.

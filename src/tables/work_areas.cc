@@ -45,7 +45,7 @@ int FindField(const DbfTable* table, std::string_view name) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const std::string& stored = fields[i].name;
     if (stored.size() != name.size()) continue;
-    if (stored == name) return static_cast<int>(i);  // written in upper case
+    // A few bytes each: compared in place, the name upper-cased as it goes.
     size_t k = 0;
     while (k < name.size()) {
       char c = name[k];

@@ -70,25 +70,35 @@ __attribute__((target("avx2"))) const char* FindBy32(const char* begin, size_t s
   const size_t m = needle.size();
   const __m256i first = _mm256_set1_epi8(needle[0]);
   const __m256i last = _mm256_set1_epi8(needle[m - 1]);
-  for (; *i + 64 <= starts; *i += 64) {
-    const char* at = begin + *i;
+  size_t at_start = *i;
+  const char* found = nullptr;
+  for (; at_start + 64 <= starts; at_start += 64) {
+    const char* at = begin + at_start;
     // No helper lambda here: it would not share the function's target.
     const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + m - 1));
     const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 + m - 1));
-    const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last))));
-    const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last))));
-    uint64_t candidates = low | static_cast<uint64_t>(high) << 32;
+    const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last));
+    const __m256i high =
+        _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last));
+    // Most runs of 64 starts hold no candidate: one test passes them.
+    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
+    uint64_t candidates = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                          static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high)))
+                              << 32;
     while (candidates != 0) {
       const size_t k = static_cast<size_t>(__builtin_ctzll(candidates));
-      if (std::memcmp(at + k + 1, needle.data() + 1, m - 2) == 0) return at + k;
+      if (std::memcmp(at + k + 1, needle.data() + 1, m - 2) == 0) {
+        found = at + k;
+        break;
+      }
       candidates &= candidates - 1;
     }
+    if (found != nullptr) break;
   }
-  return nullptr;
+  *i = at_start;
+  return found;
 }
 
 bool HasAvx2() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace citewalk {
 
@@ -36,7 +37,7 @@ std::string DecimalText(double value, int decimals) {
 
 }  // namespace
 
-bool FormatNumericField(const Number& value, int width, int decimals, std::string* bytes) {
+bool FormatNumericField(const Number& value, int width, int decimals, char* out) {
   char digits[24];
   std::string decimal_text;
   std::string_view text;
@@ -50,11 +51,11 @@ bool FormatNumericField(const Number& value, int width, int decimals, std::strin
   }
   size_t w = static_cast<size_t>(width);
   if (text.size() > w) {
-    bytes->assign(w, '*');
+    std::memset(out, '*', w);
     return false;
   }
-  bytes->assign(w - text.size(), ' ');
-  bytes->append(text);
+  std::memset(out, ' ', w - text.size());
+  std::memcpy(out + (w - text.size()), text.data(), text.size());
   return true;
 }
 

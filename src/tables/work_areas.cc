@@ -274,9 +274,9 @@ Status WorkAreas::Replace(std::string_view field, const Number& value) {
   Status s = StoreTarget(table, field, 'N', &index);
   if (!s.ok()) return s;
   const FieldDef& def = table->fields()[static_cast<size_t>(index)];
-  std::string bytes;
-  bool fits = FormatNumericField(value, def.width, def.decimals, &bytes);
-  table->SetFieldBytes(index, bytes);
+  char bytes[256];  // a numeric field is at most 255 bytes wide
+  bool fits = FormatNumericField(value, def.width, def.decimals, bytes);
+  table->SetFieldBytes(index, std::string_view(bytes, static_cast<size_t>(def.width)));
   if (!fits) return Status::Error(DataWidthError(def.name));
   return Status::Ok();
 }

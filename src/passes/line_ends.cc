@@ -3,37 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/byte_search.h"
 
 namespace citewalk {
 
 namespace {
 
-// Bit k is set when byte k of the 64 bytes at `at` is a CR or an LF.
-uint64_t LineBytes64(const char* at) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  uint64_t bits = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    const auto hits = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    bits |= static_cast<uint64_t>(hits) << (16 * part);
-  }
-  return bits;
-#else
-  uint64_t bits = 0;
-  for (int k = 0; k < 64; ++k) {
-    if (at[k] == '\r' || at[k] == '\n') bits |= uint64_t{1} << k;
-  }
-  return bits;
-#endif
-}
-
-// The same for the `size` (< 64) bytes at `at`.
+// Bit k is set when byte k of the `size` (< 64) bytes at `at` is a CR or an LF.
 uint64_t LineBytesTail(const char* at, size_t size) {
   uint64_t bits = 0;
   for (size_t k = 0; k < size; ++k) {
@@ -41,6 +17,8 @@ uint64_t LineBytesTail(const char* at, size_t size) {
   }
   return bits;
 }
+
+constexpr size_t kMasksAtOnce = 8;
 
 }  // namespace
 
@@ -53,10 +31,17 @@ void ConvertLineEnds(std::string_view chunk, Text* out) {
   // next CR of that text pairs with it and the two are written as one.
   bool open_cr = false;
   size_t copied = 0;  // the bytes before this have been dealt with
+  // The CRs and LFs are found for 512 bytes (a whole chunk) at a time.
+  uint64_t masks[kMasksAtOnce];
+  size_t mask_count = 0;
+  size_t next_mask = 0;
   for (size_t base = 0; base < chunk.size(); base += 64) {
     const size_t size = chunk.size() - base;
-    uint64_t bits = size >= 64 ? LineBytes64(chunk.data() + base)
-                               : LineBytesTail(chunk.data() + base, size);
+    if (next_mask == mask_count) {
+      mask_count = LineByteMasks(chunk.substr(base), masks, kMasksAtOnce);
+      next_mask = 0;
+    }
+    uint64_t bits = size >= 64 ? masks[next_mask++] : LineBytesTail(chunk.data() + base, size);
     while (bits != 0) {
       const size_t at = base + static_cast<size_t>(__builtin_ctzll(bits));
       bits &= bits - 1;

@@ -1,5 +1,6 @@
 #include "text/byte_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -136,6 +137,22 @@ __attribute__((target("avx2"))) const char* FindLineByteBy32(const char* begin, 
   }
   return nullptr;
 }
+// Masks of CRs and LFs, 64 bytes each, for `count` runs from `begin`.
+__attribute__((target("avx2"))) void LineByteMasksBy32(const char* begin, size_t count,
+                                                       uint64_t* masks) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  for (size_t j = 0; j < count; ++j) {
+    const char* at = begin + 64 * j;
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    const uint32_t low = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf))));
+    const uint32_t high = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, lf))));
+    masks[j] = low | static_cast<uint64_t>(high) << 32;
+  }
+}
 #endif
 
 // The same with 16-byte compares.
@@ -219,6 +236,20 @@ const char* FindLineByte(std::string_view block) {
   return hit;
 }
 
+size_t LineByteMasks(std::string_view block, uint64_t* masks, size_t max_masks) {
+  const size_t count = std::min(block.size() / 64, max_masks);
+#if defined(CITEWALK_FIND_BY_32)
+  if (HasAvx2()) {
+    LineByteMasksBy32(block.data(), count, masks);
+    return count;
+  }
+#endif
+  for (size_t j = 0; j < count; ++j) {
+    masks[j] = ByteBits64(block.data() + 64 * j, '\r') | ByteBits64(block.data() + 64 * j, '\n');
+  }
+  return count;
+}
+
 uint64_t ByteBits64(const char* at, char byte) {
   const __m128i wanted = _mm_set1_epi8(byte);
   uint64_t bits = 0;
@@ -247,6 +278,14 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
 }
 
 const char* FindCrLf(std::string_view block) { return FindBytes(block, "\r\n"); }
+
+size_t LineByteMasks(std::string_view block, uint64_t* masks, size_t max_masks) {
+  const size_t count = std::min(block.size() / 64, max_masks);
+  for (size_t j = 0; j < count; ++j) {
+    masks[j] = ByteBits64(block.data() + 64 * j, '\r') | ByteBits64(block.data() + 64 * j, '\n');
+  }
+  return count;
+}
 
 const char* FindLineByte(std::string_view block) {
   for (const char& byte : block) {

@@ -36,6 +36,11 @@ const char* FindLineByte(std::string_view block);
 // meets its bytes often takes them from the mask one by one.
 uint64_t ByteBits64(const char* at, char byte);
 
+// The CRs and LFs of the first whole runs of 64 bytes of `block`, up to
+// `max_masks` runs: bit k of masks[j] is set when byte 64 * j + k is a CR or
+// an LF. Returns the number of masks set.
+size_t LineByteMasks(std::string_view block, uint64_t* masks, size_t max_masks);
+
 }  // namespace citewalk
 
 #endif  // CITEWALK_TEXT_BYTE_SEARCH_H_

@@ -38,7 +38,7 @@ void ConvertLineEnds(std::string_view chunk, Text* out) {
   for (size_t base = 0; base < chunk.size(); base += 64) {
     const size_t size = chunk.size() - base;
     if (next_mask == mask_count) {
-      mask_count = LineByteMasks(chunk.substr(base), masks, kMasksAtOnce);
+      mask_count = ByteMasks(chunk.substr(base), '\r', '\n', masks, kMasksAtOnce);
       next_mask = 0;
     }
     uint64_t bits = size >= 64 ? masks[next_mask++] : LineBytesTail(chunk.data() + base, size);

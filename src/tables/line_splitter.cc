@@ -10,6 +10,7 @@ namespace citewalk {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
+constexpr size_t kMasksAtOnce = 16;  // the LFs of 1024 bytes are found at once
 
 }  // namespace
 
@@ -54,10 +55,18 @@ bool LineSplitter::Scan(const char* data, size_t size) {
   // The LFs are taken from masks of 64 bytes; one with a CR before it ends
   // a line. An LF at `i` follows the LF of the last line end (or the piece's
   // first byte), so no pair is missed or counted twice.
+  uint64_t masks[kMasksAtOnce];
+  size_t mask_count = 0;
+  size_t next_mask = 0;
   for (size_t base = i; base < size; base += 64) {
+    if (next_mask == mask_count) {
+      mask_count =
+          ByteMasks(std::string_view(data + base, size - base), '\n', '\n', masks, kMasksAtOnce);
+      next_mask = 0;
+    }
     uint64_t lfs = 0;
-    if (size - base >= 64) {
-      lfs = ByteBits64(data + base, '\n');
+    if (next_mask < mask_count) {
+      lfs = masks[next_mask++];
     } else {
       for (size_t k = 0; k < size - base; ++k) {
         if (data[base + k] == '\n') lfs |= uint64_t{1} << k;

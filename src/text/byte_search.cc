@@ -137,19 +137,19 @@ __attribute__((target("avx2"))) const char* FindLineByteBy32(const char* begin, 
   }
   return nullptr;
 }
-// Masks of CRs and LFs, 64 bytes each, for `count` runs from `begin`.
-__attribute__((target("avx2"))) void LineByteMasksBy32(const char* begin, size_t count,
-                                                       uint64_t* masks) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
+// The masks of two bytes, 64 bytes each, for `count` runs from `begin`.
+__attribute__((target("avx2"))) void ByteMasksBy32(const char* begin, size_t count, char one,
+                                                   char other, uint64_t* masks) {
+  const __m256i x = _mm256_set1_epi8(one);
+  const __m256i y = _mm256_set1_epi8(other);
   for (size_t j = 0; j < count; ++j) {
     const char* at = begin + 64 * j;
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
     const uint32_t low = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf))));
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, x), _mm256_cmpeq_epi8(a, y))));
     const uint32_t high = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, lf))));
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(b, x), _mm256_cmpeq_epi8(b, y))));
     masks[j] = low | static_cast<uint64_t>(high) << 32;
   }
 }
@@ -236,40 +236,31 @@ const char* FindLineByte(std::string_view block) {
   return hit;
 }
 
-size_t LineByteMasks(std::string_view block, uint64_t* masks, size_t max_masks) {
+size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks) {
   const size_t count = std::min(block.size() / 64, max_masks);
 #if defined(CITEWALK_FIND_BY_32)
   if (HasAvx2()) {
-    LineByteMasksBy32(block.data(), count, masks);
+    ByteMasksBy32(block.data(), count, one, other, masks);
     return count;
   }
 #endif
+  const __m128i x = _mm_set1_epi8(one);
+  const __m128i y = _mm_set1_epi8(other);
   for (size_t j = 0; j < count; ++j) {
-    masks[j] = ByteBits64(block.data() + 64 * j, '\r') | ByteBits64(block.data() + 64 * j, '\n');
+    uint64_t bits = 0;
+    for (size_t part = 0; part < 4; ++part) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + 64 * j + 16 * part));
+      const auto hits = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, x), _mm_cmpeq_epi8(bytes, y))));
+      bits |= static_cast<uint64_t>(hits) << (16 * part);
+    }
+    masks[j] = bits;
   }
   return count;
 }
 
-uint64_t ByteBits64(const char* at, char byte) {
-  const __m128i wanted = _mm_set1_epi8(byte);
-  uint64_t bits = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    const auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-    bits |= static_cast<uint64_t>(hits) << (16 * part);
-  }
-  return bits;
-}
-
 #else
-
-uint64_t ByteBits64(const char* at, char byte) {
-  uint64_t bits = 0;
-  for (int k = 0; k < 64; ++k) {
-    if (at[k] == byte) bits |= uint64_t{1} << k;
-  }
-  return bits;
-}
 
 const char* FindBytes(std::string_view block, std::string_view needle) {
   const size_t m = needle.size();
@@ -279,10 +270,15 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
 
 const char* FindCrLf(std::string_view block) { return FindBytes(block, "\r\n"); }
 
-size_t LineByteMasks(std::string_view block, uint64_t* masks, size_t max_masks) {
+size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks) {
   const size_t count = std::min(block.size() / 64, max_masks);
   for (size_t j = 0; j < count; ++j) {
-    masks[j] = ByteBits64(block.data() + 64 * j, '\r') | ByteBits64(block.data() + 64 * j, '\n');
+    uint64_t bits = 0;
+    for (size_t k = 0; k < 64; ++k) {
+      const char byte = block[64 * j + k];
+      if (byte == one || byte == other) bits |= uint64_t{1} << k;
+    }
+    masks[j] = bits;
   }
   return count;
 }

@@ -32,14 +32,11 @@ const char* FindCrLf(std::string_view block);
 // The first CR or LF in `block`, or nullptr; 32 bytes at a time.
 const char* FindLineByte(std::string_view block);
 
-// Bit k is set when byte k of the 64 bytes at `at` is `byte`: a scan that
-// meets its bytes often takes them from the mask one by one.
-uint64_t ByteBits64(const char* at, char byte);
-
-// The CRs and LFs of the first whole runs of 64 bytes of `block`, up to
-// `max_masks` runs: bit k of masks[j] is set when byte 64 * j + k is a CR or
-// an LF. Returns the number of masks set.
-size_t LineByteMasks(std::string_view block, uint64_t* masks, size_t max_masks);
+// Where the bytes `one` and `other` stand in the first whole runs of 64
+// bytes of `block`, up to `max_masks` runs: bit k of masks[j] is set when
+// byte 64 * j + k is either. Returns the number of masks set. A scan that
+// meets such bytes often takes them from the masks one by one.
+size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks);
 
 }  // namespace citewalk
 

@@ -1,5 +1,6 @@
 #include "tables/work_areas.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -45,7 +46,9 @@ int FindField(const DbfTable* table, std::string_view name) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const std::string& stored = fields[i].name;
     if (stored.size() != name.size()) continue;
-    // A few bytes each: compared in place, the name upper-cased as it goes.
+    if (std::memcmp(stored.data(), name.data(), name.size()) == 0) {
+      return static_cast<int>(i);  // written in upper case
+    }
     size_t k = 0;
     while (k < name.size()) {
       char c = name[k];

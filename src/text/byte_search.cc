@@ -102,10 +102,10 @@ __attribute__((target("avx2"))) const char* FindBy32(const char* begin, size_t s
   return found;
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+// Asked once at start, so that a search pays one load for the answer.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+
+bool HasAvx2() { return kHasAvx2; }
 
 // The LF of the first CR LF from *i on, 32 bytes at a time while 32 remain.
 __attribute__((target("avx2"))) const char* FindCrLfBy32(const char* begin, size_t size,

@@ -9,7 +9,8 @@
 namespace citewalk {
 
 size_t HeldRecords::KeptLength(char flag, std::string_view body) {
-  size_t kept_body = TrimView(body).size();
+  // Most lines end in a byte other than a blank and are kept whole.
+  size_t kept_body = !body.empty() && body.back() != ' ' ? body.size() : TrimView(body).size();
   return kept_body == 0 && flag == ' ' ? 0 : 1 + kept_body;
 }
 

@@ -74,11 +74,14 @@ std::string AliasOf(const std::string& file) {
   return Upper(file.substr(base, dot == std::string::npos ? std::string::npos : dot - base));
 }
 
-// Adds the call levels (innermost first) to a failed or cancelled status.
-Status WithLevels(Status status, std::initializer_list<const char*> levels) {
-  if (!status.ok()) {
-    for (const char* level : levels) status.Within(level);
-  }
+void AddLevels(Status& status, std::initializer_list<const char*> levels) {
+  for (const char* level : levels) status.Within(level);
+}
+
+// Adds the call levels (innermost first) to a failed or cancelled status;
+// an ok one passes straight through.
+inline Status WithLevels(Status status, std::initializer_list<const char*> levels) {
+  if (!status.ok()) AddLevels(status, levels);
   return status;
 }
 

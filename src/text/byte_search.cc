@@ -25,7 +25,7 @@ const char* ScanBytes(const char* from, const char* stop, std::string_view needl
     const void* hit = std::memchr(from, first, static_cast<size_t>(stop - from) + 1);
     if (hit == nullptr) return nullptr;
     const char* at = static_cast<const char*>(hit);
-    if (RestMatches(at, needle)) return at;
+    if (needle.size() == 1 || RestMatches(at, needle)) return at;
     from = at + 1;
   }
   return nullptr;

@@ -79,7 +79,7 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables) {
     if (!run.Step(127)) return false;
     vciting = SubstrView(vciting, At(">", vciting) + 1);
     if (!run.Step(128)) return false;
-    vars.vciting = Substr(vciting, 1, At("<", vciting) - 1);
+    vars.vciting.assign(SubstrView(vciting, 1, At("<", vciting) - 1));
     if (!run.Step(129)) return false;
     vars.vciting = StrTran(vars.vciting, ",", "");
     if (!run.Step(130)) return false;

@@ -54,7 +54,9 @@ const char* FindBy16(const char* begin, size_t starts, std::string_view needle, 
     uint32_t candidates = lanes(0) | lanes(16) << 16;
     while (candidates != 0) {
       const size_t k = static_cast<size_t>(__builtin_ctz(candidates));
-      if (std::memcmp(at + k + 1, needle.data() + 1, m - 2) == 0) return at + k;
+      if (at[k + 1] == needle[1] && std::memcmp(at + k + 2, needle.data() + 2, m - 3) == 0) {
+        return at + k;
+      }
       candidates &= candidates - 1;
     }
   }
@@ -90,7 +92,8 @@ __attribute__((target("avx2"))) const char* FindBy32(const char* begin, size_t s
                               << 32;
     while (candidates != 0) {
       const size_t k = static_cast<size_t>(__builtin_ctzll(candidates));
-      if (std::memcmp(at + k + 1, needle.data() + 1, m - 2) == 0) {
+      // The second byte turns most candidates away before a full compare.
+      if (at[k + 1] == needle[1] && std::memcmp(at + k + 2, needle.data() + 2, m - 3) == 0) {
         found = at + k;
         break;
       }

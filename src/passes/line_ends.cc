@@ -33,36 +33,39 @@ void ConvertLineEnds(std::string_view chunk, Text* out) {
   size_t copied = 0;  // the bytes before this have been dealt with
   // The CRs and LFs are found for 512 bytes (a whole chunk) at a time.
   uint64_t masks[kMasksAtOnce];
-  size_t mask_count = 0;
-  size_t next_mask = 0;
-  for (size_t base = 0; base < chunk.size(); base += 64) {
-    const size_t size = chunk.size() - base;
-    if (next_mask == mask_count) {
-      mask_count = ByteMasks(chunk.substr(base), '\r', '\n', masks, kMasksAtOnce);
-      next_mask = 0;
+  for (size_t group = 0; group < chunk.size(); group += 64 * kMasksAtOnce) {
+    const std::string_view part = chunk.substr(group, 64 * kMasksAtOnce);
+    size_t count = ByteMasks(part, '\r', '\n', masks, kMasksAtOnce);
+    const size_t whole = 64 * count;
+    if (whole < part.size()) {
+      masks[count] = LineBytesTail(part.data() + whole, part.size() - whole);
+      ++count;
     }
-    uint64_t bits = size >= 64 ? masks[next_mask++] : LineBytesTail(chunk.data() + base, size);
-    while (bits != 0) {
-      const size_t at = base + static_cast<size_t>(__builtin_ctzll(bits));
-      bits &= bits - 1;
-      if (at != copied) {
-        // A run of other bytes: an open CR stands alone before it.
-        if (open_cr) *put++ = '\r';
-        open_cr = false;
-        std::memcpy(put, chunk.data() + copied, at - copied);
-        put += at - copied;
-      }
-      copied = at + 1;
-      // An LF stands for CR LF: its CR pairs with an open one or opens.
-      if (open_cr) {
-        *put++ = '\r';
-        open_cr = false;
-        if (chunk[at] == '\n') *put++ = '\n';
-      } else if (chunk[at] == '\r') {
-        open_cr = true;
-      } else {
-        *put++ = '\r';
-        *put++ = '\n';
+    for (size_t j = 0; j < count; ++j) {
+      const size_t base = group + 64 * j;
+      uint64_t bits = masks[j];
+      while (bits != 0) {
+        const size_t at = base + static_cast<size_t>(__builtin_ctzll(bits));
+        bits &= bits - 1;
+        if (at != copied) {
+          // A run of other bytes: an open CR stands alone before it.
+          if (open_cr) *put++ = '\r';
+          open_cr = false;
+          std::memcpy(put, chunk.data() + copied, at - copied);
+          put += at - copied;
+        }
+        copied = at + 1;
+        // An LF stands for CR LF: its CR pairs with an open one or opens.
+        if (open_cr) {
+          *put++ = '\r';
+          open_cr = false;
+          if (chunk[at] == '\n') *put++ = '\n';
+        } else if (chunk[at] == '\r') {
+          open_cr = true;
+        } else {
+          *put++ = '\r';
+          *put++ = '\n';
+        }
       }
     }
   }

@@ -275,9 +275,7 @@ Status DbfTable::LeaveCurrent() {
   return Status::Ok();
 }
 
-Status DbfTable::WritePending() {
-  // Moves and searches mostly find nothing to write.
-  if (!record_changed_ && appends_.empty()) return Status::Ok();
+Status DbfTable::WritePendingNow() {
   Status s = LeaveCurrent();
   if (s.ok()) s = FlushAppends();
   return s;

@@ -139,8 +139,13 @@ class DbfTable {
   // it is a new record).
   Status LeaveCurrent();
   Status FlushAppends();
-  // LeaveCurrent(), then FlushAppends().
-  Status WritePending();
+  // LeaveCurrent(), then FlushAppends(); moves and searches mostly find
+  // nothing to write.
+  Status WritePending() {
+    if (!record_changed_ && appends_.empty()) return Status::Ok();
+    return WritePendingNow();
+  }
+  Status WritePendingNow();
   // Writes the deletion marks kept in memory.
   Status WriteDeleteMarks();
   // Makes the read window hold `recno`; returns a pointer to its bytes.

@@ -362,8 +362,8 @@ Status DbfTable::AppendRecord(std::string_view body) {
   // record always follows those still held.
   size_t keep = std::min<size_t>(body.size(), record_length_ - 1u);
   record_[0] = kLiveFlag;
-  record_.replace(1, keep, body.data(), keep);
-  std::fill(record_.begin() + 1 + static_cast<std::ptrdiff_t>(keep), record_.end(), ' ');
+  if (keep > 0) std::memcpy(record_.data() + 1, body.data(), keep);
+  std::memset(record_.data() + 1 + keep, ' ', record_.size() - 1 - keep);
   ++record_count_;
   current_ = record_count_;
   record_changed_ = true;

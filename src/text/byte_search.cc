@@ -110,36 +110,6 @@ const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0
 
 bool HasAvx2() { return kHasAvx2; }
 
-// The LF of the first CR LF from *i on, 32 bytes at a time while 32 remain.
-__attribute__((target("avx2"))) const char* FindCrLfBy32(const char* begin, size_t size,
-                                                         size_t* i) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  for (; *i + 32 <= size; *i += 32) {
-    const char* at = begin + *i;
-    uint32_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), lf)));
-    while (lfs != 0) {
-      const size_t k = static_cast<size_t>(__builtin_ctz(lfs));
-      if (*i + k > 0 && at[k - 1] == '\r') return at + k;
-      lfs &= lfs - 1;
-    }
-  }
-  return nullptr;
-}
-
-// The first CR or LF from *i on, 32 bytes at a time while 32 remain.
-__attribute__((target("avx2"))) const char* FindLineByteBy32(const char* begin, size_t size,
-                                                             size_t* i) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
-  for (; *i + 32 <= size; *i += 32) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + *i));
-    const uint32_t hits = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
-    if (hits != 0) return begin + *i + __builtin_ctz(hits);
-  }
-  return nullptr;
-}
 // The masks of two bytes, 64 bytes each, for `count` runs from `begin`.
 __attribute__((target("avx2"))) void ByteMasksBy32(const char* begin, size_t count, char one,
                                                    char other, uint64_t* masks) {
@@ -157,35 +127,6 @@ __attribute__((target("avx2"))) void ByteMasksBy32(const char* begin, size_t cou
   }
 }
 #endif
-
-// The same with 16-byte compares.
-const char* FindLineByteBy16(const char* begin, size_t size, size_t* i) {
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; *i + 16 <= size; *i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + *i));
-    const uint32_t hits = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    if (hits != 0) return begin + *i + __builtin_ctz(hits);
-  }
-  return nullptr;
-}
-
-// The same with 16-byte compares.
-const char* FindCrLfBy16(const char* begin, size_t size, size_t* i) {
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; *i + 16 <= size; *i += 16) {
-    const char* at = begin + *i;
-    uint32_t lfs = static_cast<uint32_t>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lf)));
-    while (lfs != 0) {
-      const size_t k = static_cast<size_t>(__builtin_ctz(lfs));
-      if (*i + k > 0 && at[k - 1] == '\r') return at + k;
-      lfs &= lfs - 1;
-    }
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -207,36 +148,6 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
   if (found != nullptr) return found;
   if (i < starts) return ScanBytes(begin + i, begin + starts - 1, needle);
   return nullptr;
-}
-
-const char* FindCrLf(std::string_view block) {
-  const char* begin = block.data();
-  const size_t size = block.size();
-  size_t i = 0;
-  const char* lf = nullptr;
-#if defined(CITEWALK_FIND_BY_32)
-  if (size >= 32 && HasAvx2()) lf = FindCrLfBy32(begin, size, &i);
-#endif
-  if (lf == nullptr) lf = FindCrLfBy16(begin, size, &i);
-  for (; lf == nullptr && i < size; ++i) {
-    if (begin[i] == '\n' && i > 0 && begin[i - 1] == '\r') lf = begin + i;
-  }
-  return lf == nullptr ? nullptr : lf - 1;
-}
-
-const char* FindLineByte(std::string_view block) {
-  const char* begin = block.data();
-  const size_t size = block.size();
-  size_t i = 0;
-  const char* hit = nullptr;
-#if defined(CITEWALK_FIND_BY_32)
-  if (size >= 32 && HasAvx2()) hit = FindLineByteBy32(begin, size, &i);
-#endif
-  if (hit == nullptr) hit = FindLineByteBy16(begin, size, &i);
-  for (; hit == nullptr && i < size; ++i) {
-    if (begin[i] == '\r' || begin[i] == '\n') hit = begin + i;
-  }
-  return hit;
 }
 
 size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks) {
@@ -271,8 +182,6 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
   return ScanBytes(block.data(), block.data() + (block.size() - m), needle);
 }
 
-const char* FindCrLf(std::string_view block) { return FindBytes(block, "\r\n"); }
-
 size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks) {
   const size_t count = std::min(block.size() / 64, max_masks);
   for (size_t j = 0; j < count; ++j) {
@@ -284,13 +193,6 @@ size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, 
     masks[j] = bits;
   }
   return count;
-}
-
-const char* FindLineByte(std::string_view block) {
-  for (const char& byte : block) {
-    if (byte == '\r' || byte == '\n') return &byte;
-  }
-  return nullptr;
 }
 
 #endif

@@ -389,6 +389,18 @@ std::string_view DbfTable::FieldBytes(int index) const {
                                           static_cast<size_t>(field.width));
 }
 
+std::string_view DbfTable::FieldKept(int index) const {
+  const FieldDef& field = fields_[static_cast<size_t>(index)];
+  if (in_memory_ && !record_ready_ && !eof()) {
+    // The record is unchanged since it was held (a change makes it ready).
+    std::string_view kept = held_.Kept(current_);
+    const size_t offset = static_cast<size_t>(field.offset);
+    if (kept.size() <= offset) return std::string_view();
+    return TrimView(kept.substr(offset, static_cast<size_t>(field.width)));
+  }
+  return TrimView(FieldBytes(index));
+}
+
 void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
   if (eof()) return;
   EnsureRecord();

@@ -35,8 +35,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/runtime_error.h"
 #include "platform/file.h"
+#include "runtime/runtime_error.h"
 #include "tables/held_records.h"
 
 namespace citewalk {
@@ -91,6 +91,9 @@ class DbfTable {
 
   // The bytes of a field of the current record; blanks at end of file.
   std::string_view FieldBytes(int index) const;
+  // The same without the field's trailing blanks; a record held in memory
+  // is read where it is kept, without making up its padding.
+  std::string_view FieldKept(int index) const;
   // Stores exactly width bytes into a field of the current record (ignored
   // at end of file).
   void SetFieldBytes(int index, std::string_view bytes);

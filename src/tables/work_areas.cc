@@ -398,6 +398,13 @@ std::string_view WorkAreas::FieldView(std::string_view field) const {
   return table->FieldBytes(index);
 }
 
+std::string_view WorkAreas::FieldKept(std::string_view field) const {
+  const DbfTable* table = Current().table.get();
+  int index = FindField(table, field);
+  if (index < 0) return std::string_view();
+  return table->FieldKept(index);
+}
+
 Number WorkAreas::FieldNumber(std::string_view field) const {
   const DbfTable* table = Current().table.get();
   int index = FindField(table, field);

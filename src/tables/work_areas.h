@@ -88,6 +88,9 @@ class WorkAreas {
   Text FieldText(std::string_view field) const;
   // The same bytes in place: valid until the next operation on the tables.
   std::string_view FieldView(std::string_view field) const;
+  // The same without trailing blanks, read in place even when the record is
+  // held in memory without them.
+  std::string_view FieldKept(std::string_view field) const;
   Number FieldNumber(std::string_view field) const;
 
  private:

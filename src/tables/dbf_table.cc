@@ -604,19 +604,10 @@ bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,
   const size_t from = static_cast<size_t>(field.offset);
   const size_t to = from + static_cast<size_t>(field.width);
   const bool ends_in_blank = !needle.empty() && needle.back() == ' ';
-  std::string whole;
   for (uint32_t first = current_; first <= record_count_;) {
     uint32_t last = std::min(record_count_, first + (kSeekPollRecords - 1));
-    uint32_t found = 0;
-    if (!ends_in_blank) {
-      found = held_.Find(first, last, from, to, needle);
-    } else {
-      for (uint32_t recno = first; recno <= last && found == 0; ++recno) {
-        whole.resize(record_length_);
-        held_.CopyOut(recno, whole.data(), whole.size());
-        if (Contains(needle, std::string_view(whole).substr(from, to - from))) found = recno;
-      }
-    }
+    uint32_t found = ends_in_blank ? HeldSeekPadded(first, last, field, needle)
+                                   : held_.Find(first, last, from, to, needle);
     if (found != 0) {
       MoveHeld(found);
       return true;
@@ -630,6 +621,17 @@ bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,
   }
   MoveHeld(record_count_ + 1);
   return false;
+}
+
+uint32_t DbfTable::HeldSeekPadded(uint32_t first, uint32_t last, const FieldDef& field,
+                                  std::string_view needle) const {
+  std::string whole(record_length_, ' ');
+  for (uint32_t recno = first; recno <= last; ++recno) {
+    held_.CopyOut(recno, whole.data(), whole.size());
+    std::string_view value(whole.data() + field.offset, static_cast<size_t>(field.width));
+    if (Contains(needle, value)) return recno;
+  }
+  return 0;
 }
 
 // Writes the held records to the file from record 1, in blocks; *written

@@ -138,6 +138,10 @@ class DbfTable {
   void MoveHeld(uint32_t recno);
   bool HeldSeek(const FieldDef& field, std::string_view needle,
                 const std::function<bool()>& cancelled, bool* was_cancelled);
+  // The first record from `first` to `last` whose field, blank-padded,
+  // holds `needle`, or 0: for a needle that ends in a blank.
+  uint32_t HeldSeekPadded(uint32_t first, uint32_t last, const FieldDef& field,
+                          std::string_view needle) const;
   // Writes the current record if it was changed (into the append block when
   // it is a new record).
   Status LeaveCurrent();

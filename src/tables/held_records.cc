@@ -8,13 +8,9 @@
 
 namespace citewalk {
 
-size_t HeldRecords::KeptLength(char flag, std::string_view body) {
-  // Most lines end in a byte other than a blank and are kept whole.
-  size_t kept_body = !body.empty() && body.back() != ' ' ? body.size() : TrimView(body).size();
-  return kept_body == 0 && flag == ' ' ? 0 : 1 + kept_body;
-}
+size_t HeldRecords::TrimmedLength(std::string_view body) { return TrimView(body).size(); }
 
-char* HeldRecords::Extend(size_t more) {
+char* HeldRecords::Grow(size_t more) {
   if (capacity_ - size_ < more) {
     size_t capacity = std::max<size_t>(capacity_ * 2, 4096);
     while (capacity - size_ < more) capacity *= 2;
@@ -23,20 +19,13 @@ char* HeldRecords::Extend(size_t more) {
     bytes_ = std::move(bytes);
     capacity_ = capacity;
   }
-  char* at = bytes_.get() + size_;
-  size_ += more;
-  return at;
+  return bytes_.get() + size_;
 }
 
-bool HeldRecords::Append(char flag, std::string_view body, size_t budget) {
-  const size_t length = KeptLength(flag, body);
-  if (bytes_used() + length + sizeof(Span) > budget) return false;
-  spans_.push_back(Span{static_cast<uint32_t>(size_), static_cast<uint32_t>(length)});
-  if (length == 0) return true;
-  char* at = Extend(length);
-  at[0] = flag;
-  std::memcpy(at + 1, body.data(), length - 1);
-  return true;
+char* HeldRecords::Extend(size_t more) {
+  char* at = Grow(more);
+  size_ += more;
+  return at;
 }
 
 void HeldRecords::Store(uint32_t recno, std::string_view record) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,8 +25,22 @@ class HeldRecords {
   // behind.
   size_t bytes_used() const { return size_ + spans_.size() * sizeof(Span); }
   // Adds the record `flag` + `body` after the last one, unless bytes_used()
-  // would then exceed `budget`; false when it does not fit.
-  bool Append(char flag, std::string_view body, size_t budget);
+  // would then exceed `budget`; false when it does not fit. Every line of a
+  // loaded page comes this way, so it is written out here.
+  bool Append(char flag, std::string_view body, size_t budget) {
+    // Most lines end in a byte other than a blank and are kept whole.
+    const size_t kept_body =
+        !body.empty() && body.back() != ' ' ? body.size() : TrimmedLength(body);
+    const size_t length = kept_body == 0 && flag == ' ' ? 0 : 1 + kept_body;
+    if (bytes_used() + length + sizeof(Span) > budget) return false;
+    spans_.push_back(Span{static_cast<uint32_t>(size_), static_cast<uint32_t>(length)});
+    if (length == 0) return true;
+    char* at = capacity_ - size_ >= length ? bytes_.get() + size_ : Grow(length);
+    size_ += length;
+    at[0] = flag;
+    std::memcpy(at + 1, body.data(), length - 1);
+    return true;
+  }
   // Replaces the bytes of record `recno` (flag included).
   void Store(uint32_t recno, std::string_view record);
   // The kept bytes of record `recno`: the record without trailing blanks.
@@ -53,8 +68,11 @@ class HeldRecords {
     uint32_t offset;
     uint32_t length;
   };
-  static size_t KeptLength(char flag, std::string_view body);
-  // Makes room for `more` bytes after the used ones; returns where they go.
+  // The length of `body` without its trailing blanks.
+  static size_t TrimmedLength(std::string_view body);
+  // Makes room for `more` bytes after the used ones and returns where they
+  // go; Extend() also counts them as used.
+  char* Grow(size_t more);
   char* Extend(size_t more);
 
   // Record by record, for records out of order.

@@ -56,28 +56,26 @@ bool LineSplitter::Scan(const char* data, size_t size) {
   // a line. An LF at `i` follows the LF of the last line end (or the piece's
   // first byte), so no pair is missed or counted twice.
   uint64_t masks[kMasksAtOnce];
-  size_t mask_count = 0;
-  size_t next_mask = 0;
-  for (size_t base = i; base < size; base += 64) {
-    if (next_mask == mask_count) {
-      mask_count =
-          ByteMasks(std::string_view(data + base, size - base), '\n', '\n', masks, kMasksAtOnce);
-      next_mask = 0;
-    }
-    uint64_t lfs = 0;
-    if (next_mask < mask_count) {
-      lfs = masks[next_mask++];
-    } else {
-      for (size_t k = 0; k < size - base; ++k) {
-        if (data[base + k] == '\n') lfs |= uint64_t{1} << k;
+  for (size_t group = i; group < size; group += 64 * kMasksAtOnce) {
+    const std::string_view part(data + group, std::min(size - group, 64 * kMasksAtOnce));
+    size_t count = ByteMasks(part, '\n', '\n', masks, kMasksAtOnce);
+    const size_t whole = 64 * count;
+    if (whole < part.size()) {
+      // The last bytes of the piece, fewer than 64, make one more mask.
+      uint64_t tail = 0;
+      for (size_t k = 0; k < part.size() - whole; ++k) {
+        if (part[whole + k] == '\n') tail |= uint64_t{1} << k;
       }
+      masks[count++] = tail;
     }
-    while (lfs != 0) {
-      const size_t lf = base + static_cast<size_t>(__builtin_ctzll(lfs));
-      lfs &= lfs - 1;
-      if (lf == 0 || data[lf - 1] != '\r') continue;
-      if (!CompleteLine(data, i, lf - 1)) return false;
-      i = lf + 1;
+    for (size_t j = 0; j < count; ++j) {
+      const size_t base = group + 64 * j;
+      for (uint64_t lfs = masks[j]; lfs != 0; lfs &= lfs - 1) {
+        const size_t lf = base + static_cast<size_t>(__builtin_ctzll(lfs));
+        if (lf == 0 || data[lf - 1] != '\r') continue;
+        if (!CompleteLine(data, i, lf - 1)) return false;
+        i = lf + 1;
+      }
     }
   }
   if (i < size) {

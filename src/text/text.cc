@@ -126,6 +126,7 @@ Number Number::Decimal(double value, int width) {
 }
 
 std::string_view TrimView(std::string_view text) {
+  if (text.empty() || !IsBlank(text.back())) return text;  // nothing to drop
   size_t end = text.size();
 #if defined(__SSE2__)
   // Fields are padded with many blanks: they are passed 16 at a time.

@@ -110,13 +110,6 @@ const char* LastByte(const char* begin, char first, size_t span) {
 
 }  // namespace
 
-Number Number::Whole(int64_t value, int width) {
-  Number n;
-  n.whole = value;
-  n.width = width;
-  return n;
-}
-
 Number Number::Decimal(double value, int width) {
   Number n;
   n.is_whole = false;

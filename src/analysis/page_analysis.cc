@@ -95,12 +95,18 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
     if (!run.Do(125, [&] { return tables.Skip(); })) return false;
     ++row_lines;
     if (!run.Step(126)) return false;
-    std::string_view row_line = tables.FieldView(kLineField);
-    std::string_view vciting = SubstrView(row_line, Rat("</A>", row_line) - 10);
+    // The line without its padding gives the same parts when "</A>" stands
+    // past its tenth byte: the part then starts within the kept bytes, and
+    // no search below finds its byte among blanks. Otherwise the part
+    // counts from the end of the padded field.
+    std::string_view row_line = tables.FieldKept(kLineField);
+    const int64_t end_tag = Rat("</A>", row_line);
+    if (end_tag <= 10) row_line = tables.FieldView(kLineField);
+    std::string_view vciting = SubstrView(row_line, end_tag - 10);
     if (!run.Step(127)) return false;
     vciting = SubstrView(vciting, At(">", vciting) + 1);
     if (!run.Step(128)) return false;
-    vars.vciting = Substr(vciting, 1, At("<", vciting) - 1);
+    vars.vciting.assign(SubstrView(vciting, 1, At("<", vciting) - 1));
     if (!run.Step(129)) return false;
     vars.vciting = StrTran(vars.vciting, ",", "");
     if (!run.Step(130)) return false;

@@ -4,6 +4,12 @@
 
 namespace citewalk {
 
+bool StepRunner::StepAndPoll(int statement) {
+  if (ended_) return false;
+  statement_ = statement;
+  return PollCancel();
+}
+
 bool StepRunner::PollCancel() {
   steps_to_poll_ = steps_per_poll_;
   if (console_.PollCancel()) {

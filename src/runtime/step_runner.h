@@ -29,10 +29,10 @@ class StepRunner {
   StepRunner& operator=(const StepRunner&) = delete;
 
   [[nodiscard]] bool Step(int statement) {
-    if (ended_) return false;
+    // Most steps only mark the statement; the others take the long way.
+    if (ended_ || --steps_to_poll_ <= 0) return StepAndPoll(statement);
     statement_ = statement;
-    if (--steps_to_poll_ > 0) return true;
-    return PollCancel();
+    return true;
   }
 
   // `op` is any callable returning a Status; it runs again on "Retry".
@@ -94,6 +94,8 @@ class StepRunner {
  private:
   enum class Outcome { kRetry, kGoOn, kEnded };
 
+  // Step() once the run has ended or the console is due to be asked.
+  bool StepAndPoll(int statement);
   bool PollCancel();
   // Carries a failed or cancelled Status through the error handler.
   Outcome Settle(const Status& status);

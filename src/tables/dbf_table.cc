@@ -285,6 +285,12 @@ Status DbfTable::LeaveCurrent() {
   return Status::Ok();
 }
 
+Status DbfTable::WritePendingNow() {
+  Status s = LeaveCurrent();
+  if (s.ok()) s = FlushAppends();
+  return s;
+}
+
 Status DbfTable::FlushAppends() {
   if (appends_.empty()) return Status::Ok();
   Status s = WriteAt(RecordOffset(disk_records_ + 1), appends_.data(), appends_.size());
@@ -332,8 +338,7 @@ Status DbfTable::Window(uint32_t recno, const char** record) {
 }
 
 Status DbfTable::GoTo(uint32_t recno) {
-  Status s = LeaveCurrent();
-  if (s.ok()) s = FlushAppends();
+  Status s = WritePending();
   if (!s.ok()) return s;
   if (in_memory_) {
     MoveHeld(recno);
@@ -367,8 +372,8 @@ Status DbfTable::AppendRecord(std::string_view body) {
   // record always follows those still held.
   size_t keep = std::min<size_t>(body.size(), record_length_ - 1u);
   record_[0] = kLiveFlag;
-  record_.replace(1, keep, body.data(), keep);
-  std::fill(record_.begin() + 1 + static_cast<std::ptrdiff_t>(keep), record_.end(), ' ');
+  if (keep > 0) std::memcpy(record_.data() + 1, body.data(), keep);
+  std::memset(record_.data() + 1 + keep, ' ', record_.size() - 1 - keep);
   ++record_count_;
   current_ = record_count_;
   record_changed_ = true;
@@ -414,15 +419,27 @@ std::string_view DbfTable::FieldBytes(int index) const {
                                           static_cast<size_t>(field.width));
 }
 
+std::string_view DbfTable::FieldKept(int index) const {
+  const FieldDef& field = fields_[static_cast<size_t>(index)];
+  if (in_memory_ && !record_ready_ && !eof()) {
+    // The record is unchanged since it was held (a change makes it ready).
+    std::string_view kept = held_.Kept(current_);
+    const size_t offset = static_cast<size_t>(field.offset);
+    if (kept.size() <= offset) return std::string_view();
+    return TrimView(kept.substr(offset, static_cast<size_t>(field.width)));
+  }
+  return TrimView(FieldBytes(index));
+}
+
 void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
   if (eof()) return;
   EnsureRecord();
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   size_t width = static_cast<size_t>(field.width);
   size_t keep = std::min(bytes.size(), width);
-  size_t at = static_cast<size_t>(field.offset);
-  record_.replace(at, keep, bytes.data(), keep);
-  std::fill_n(record_.begin() + static_cast<std::ptrdiff_t>(at + keep), width - keep, ' ');
+  char* at = record_.data() + field.offset;
+  std::memcpy(at, bytes.data(), keep);
+  std::memset(at + keep, ' ', width - keep);
   record_changed_ = true;
 }
 
@@ -506,8 +523,7 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
                                 const std::function<bool()>& cancelled, bool* was_cancelled) {
   *was_cancelled = false;
   if (eof()) return Status::Ok();
-  Status s = LeaveCurrent();
-  if (s.ok()) s = FlushAppends();
+  Status s = WritePending();
   if (!s.ok()) return s;
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   if (in_memory_) {
@@ -620,19 +636,10 @@ bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,
   const size_t from = static_cast<size_t>(field.offset);
   const size_t to = from + static_cast<size_t>(field.width);
   const bool ends_in_blank = !needle.empty() && needle.back() == ' ';
-  std::string whole;
   for (uint32_t first = current_; first <= record_count_;) {
     uint32_t last = std::min(record_count_, first + (kSeekPollRecords - 1));
-    uint32_t found = 0;
-    if (!ends_in_blank) {
-      found = held_.Find(first, last, from, to, needle);
-    } else {
-      for (uint32_t recno = first; recno <= last && found == 0; ++recno) {
-        whole.resize(record_length_);
-        held_.CopyOut(recno, whole.data(), whole.size());
-        if (Contains(needle, std::string_view(whole).substr(from, to - from))) found = recno;
-      }
-    }
+    uint32_t found = ends_in_blank ? HeldSeekPadded(first, last, field, needle)
+                                   : held_.Find(first, last, from, to, needle);
     if (found != 0) {
       MoveHeld(found);
       return true;
@@ -646,6 +653,17 @@ bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,
   }
   MoveHeld(record_count_ + 1);
   return false;
+}
+
+uint32_t DbfTable::HeldSeekPadded(uint32_t first, uint32_t last, const FieldDef& field,
+                                  std::string_view needle) const {
+  std::string whole(record_length_, ' ');
+  for (uint32_t recno = first; recno <= last; ++recno) {
+    held_.CopyOut(recno, whole.data(), whole.size());
+    std::string_view value(whole.data() + field.offset, static_cast<size_t>(field.width));
+    if (Contains(needle, value)) return recno;
+  }
+  return 0;
 }
 
 // Writes the held records to the file from record 1, in blocks; *written

@@ -97,6 +97,9 @@ class DbfTable {
 
   // The bytes of a field of the current record; blanks at end of file.
   std::string_view FieldBytes(int index) const;
+  // The same without the field's trailing blanks; a record held in memory
+  // is read where it is kept, without making up its padding.
+  std::string_view FieldKept(int index) const;
   // Stores exactly width bytes into a field of the current record (ignored
   // at end of file).
   void SetFieldBytes(int index, std::string_view bytes);
@@ -143,10 +146,21 @@ class DbfTable {
   void MoveHeld(uint32_t recno);
   bool HeldSeek(const FieldDef& field, std::string_view needle,
                 const std::function<bool()>& cancelled, bool* was_cancelled);
+  // The first record from `first` to `last` whose field, blank-padded,
+  // holds `needle`, or 0: for a needle that ends in a blank.
+  uint32_t HeldSeekPadded(uint32_t first, uint32_t last, const FieldDef& field,
+                          std::string_view needle) const;
   // Writes the current record if it was changed (into the append block when
   // it is a new record).
   Status LeaveCurrent();
   Status FlushAppends();
+  // LeaveCurrent(), then FlushAppends(); moves and searches mostly find
+  // nothing to write.
+  Status WritePending() {
+    if (!record_changed_ && appends_.empty()) return Status::Ok();
+    return WritePendingNow();
+  }
+  Status WritePendingNow();
   // Writes the deletion marks kept in memory.
   Status WriteDeleteMarks();
   // Makes the read window hold `recno`; returns a pointer to its bytes.

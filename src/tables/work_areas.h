@@ -56,14 +56,14 @@ class WorkAreas {
   // DBUSEAREA in the current area, exclusive, read-write.
   Status Use(const std::string& name);
   // DBSELECTAREA by a text: one that begins with a digit names the area.
-  void Select(const Text& area);
+  void Select(std::string_view area);
   int current_area() const;
   // True when the current area holds a table.
   bool Used() const;
 
   Status Append();  // DBAPPEND
-  Status Replace(const std::string& field, const Text& value);
-  Status Replace(const std::string& field, const Number& value);
+  Status Replace(std::string_view field, std::string_view value);
+  Status Replace(std::string_view field, const Number& value);
   Status DeleteAll();  // DBEVAL of DBDELETE over all records
   Status Pack();       // __DBPACK
   // DBCLOSEALL: closes all areas (writing pending records and headers,
@@ -87,15 +87,18 @@ class WorkAreas {
   uint32_t RecordCount(int area) const;
   // __DBLOCATE by `needle $ LINE`-style condition on the character field
   // `field`; `statement` is where the condition is written (for "(b)" levels).
-  Status Locate(const Text& needle, const std::string& field, int statement);
+  Status Locate(std::string_view needle, std::string_view field, int statement);
   Status Continue();  // __DBCONTINUE
 
   // Field values of the current record of the current area; blank (or 0)
   // at the end-of-file position. Unknown field or empty area: empty text / 0.
-  Text FieldText(const std::string& field) const;
+  Text FieldText(std::string_view field) const;
   // The same bytes in place: valid until the next operation on the tables.
   std::string_view FieldView(std::string_view field) const;
-  Number FieldNumber(const std::string& field) const;
+  // The same without trailing blanks, read in place even when the record is
+  // held in memory without them.
+  std::string_view FieldKept(std::string_view field) const;
+  Number FieldNumber(std::string_view field) const;
 
  private:
   struct Area;

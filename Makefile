@@ -1,13 +1,17 @@
 # Wraps CMake. The two everyday commands:
 #   make demo   build citewalk and run it on a copy of examples/sample
 #   make test   install missing packages, build, run every test (also sanitized)
+# and make install [PREFIX=/usr/local] [DESTDIR=...] installs the program and
+# its manual page.
 
-TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux
+TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= $(CURDIR)/build/demo
 DEMO_PAGES ?= 7
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build demo test deps sanitize bench fuzz windows wine-test format clean
+.PHONY: all build demo install test deps sanitize bench fuzz windows wine-test format clean
 
 all: build
 
@@ -30,6 +34,14 @@ demo:
 	  status=$$?; echo; echo "exit status: $$status"
 	@echo; echo "list2.txt (the finished URL list):"; cat "$(DEMO_DIR)/list2.txt" | tr -d '\032'; echo
 	@echo "Files written in $(DEMO_DIR):"; ls -l "$(DEMO_DIR)"
+
+# Builds the tool alone (like make demo) and installs bin/citewalk and
+# share/man/man1/citewalk.1 under $(DESTDIR)$(PREFIX).
+install:
+	@sh tools/install-deps.sh cmake g++ make
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target citewalk
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 test: deps build
 	ctest --preset default
@@ -72,10 +84,11 @@ fuzz:
 
 # The Windows console build: cross-compiled with mingw-w64 for 64-bit and
 # 32-bit Windows, statically linked. Its tests run under 64-bit Wine in a
-# prefix made afresh for each test run; 32-bit programs cannot run on these
-# machines, so the i686 build is compiled and linked only.
+# prefix made afresh for each test run, the console's among them inside tmux;
+# 32-bit programs cannot run on these machines, so the i686 build is compiled
+# and linked only.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libgtest-dev
-WINE_PACKAGES := wine wine64
+WINE_PACKAGES := wine wine64 tmux
 WINE_PREFIX := $(CURDIR)/build/wine-prefix
 HAVE_WINE64 = $(or $(wildcard /usr/lib/wine/wine64),$(shell command -v wine64 2>/dev/null))
 

@@ -26,6 +26,7 @@ class SilentConsole : public platform::Console {
  public:
   bool interactive() const override { return false; }
   bool output_is_terminal() const override { return false; }
+  bool error_is_terminal() const override { return false; }
   void Write(std::string_view) override {}
   void WriteError(std::string_view) override {}
   platform::Key ReadKey() override { return platform::Key{platform::KeyKind::kEndOfInput}; }

@@ -3,6 +3,8 @@
 #   wine.compare  the same working directories run by the Linux build and by
 #                 citewalk.exe give identical files and console output
 #   wine.sharing  tables and files held by another Windows program
+#   wine.console  the interactive console: citewalk.exe in a tmux session,
+#                 typed at and its screen read back
 # Included from tests/CMakeLists.txt when cross-compiling with an emulator.
 set(CITEWALK_LINUX_BINARY "" CACHE FILEPATH
     "Linux build of citewalk that the Windows build is compared with")
@@ -28,3 +30,12 @@ if(CITEWALK_LINUX_BINARY)
 endif()
 add_test(NAME wine.sharing COMMAND /usr/bin/python3 ${citewalk_wine_script}
          ${citewalk_wine_args} sharing)
+if(CITEWALK_LINUX_BINARY)
+  add_test(NAME wine.console
+           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows/wine_console_test.py
+                   --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
+                   --windows-binary $<TARGET_FILE:citewalk>
+                   --hold-binary $<TARGET_FILE:citewalk_hold_file>
+                   --linux-binary ${CITEWALK_LINUX_BINARY}
+                   --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-console)
+endif()

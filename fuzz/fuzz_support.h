@@ -24,6 +24,7 @@ class QuietConsole : public platform::Console {
   explicit QuietConsole(std::string answer = "") : answer_(std::move(answer)) {}
   bool interactive() const override { return false; }
   bool output_is_terminal() const override { return false; }
+  bool error_is_terminal() const override { return false; }
   void Write(std::string_view bytes) override { written_ += bytes.size(); }
   void WriteError(std::string_view bytes) override { written_ += bytes.size(); }
   platform::Key ReadKey() override {

@@ -1,19 +1,46 @@
 // citewalk: turns saved citation search pages into follow-up search URLs.
-// Takes no arguments (any given are ignored) and works in the current
-// directory.
+// Works in the current directory. Without options it runs as always (other
+// arguments are ignored); --help, --version and --check [N] are handled
+// here before the run, and an unknown option stops with exit status 2.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "batch/batch_run.h"
+#include "check/check.h"
+#include "cli/options.h"
 #include "platform/console.h"
+#include "platform/standard_streams.h"
 #include "urllist/search_server.h"
 
-int main() {
+int main(int argc, char** argv) {
+  citewalk::platform::EnsureStandardStreams();
+  using citewalk::Command;
+  citewalk::Options options =
+      citewalk::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.command) {
+    case Command::kHelp:
+      std::fputs(citewalk::HelpText().c_str(), stdout);
+      return 0;
+    case Command::kVersion:
+      std::fputs(citewalk::VersionText().c_str(), stdout);
+      return 0;
+    case Command::kUsageError:
+      std::fprintf(stderr, "citewalk: %s\n%s\n", options.error.c_str(), citewalk::kUsageHint);
+      return citewalk::kUsageErrorStatus;
+    case Command::kRun:
+    case Command::kCheck:
+      break;
+  }
   citewalk::SearchServerSetting server =
       citewalk::ResolveSearchServer(std::getenv(citewalk::kSearchServerVariable));
   if (!server.error.empty()) {
     std::fprintf(stderr, "citewalk: %s\n", server.error.c_str());
     return 1;
+  }
+  if (options.command == Command::kCheck) {
+    return citewalk::RunCheck(options.check_pages, server.value);
   }
   std::unique_ptr<citewalk::platform::Console> console = citewalk::platform::OpenStandardConsole();
   int status = citewalk::BatchRun(*console, server.value).Execute();

@@ -1,5 +1,6 @@
 #include "analysis/page_analysis.h"
 
+#include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
 #include "tables/work_areas.h"
@@ -29,7 +30,7 @@ bool LocateLine(StepRunner& run, WorkAreas& tables, int statement, const char* n
 
 // The number after the last "REF/" of the line after the marker line, up to
 // the first double quote; one row with TC 1 and a blank CITING.
-bool SingleDocument(StepRunner& run, RunState& vars, WorkAreas& tables) {
+bool SingleDocument(StepRunner& run, RunState& vars, WorkAreas& tables, PageFindings* findings) {
   if (!run.Do(102, [&] { return tables.Skip(); })) return false;
   if (!run.Step(103)) return false;
   std::string_view line = tables.FieldView(kLineField);
@@ -43,12 +44,30 @@ bool SingleDocument(StepRunner& run, RunState& vars, WorkAreas& tables) {
   if (!run.Do(107, [&] { return tables.Replace("TC", Number::Whole(1)); })) return false;
   if (!run.Step(108)) return false;
   tables.Select("1");
+  if (findings != nullptr) {
+    findings->kind = PageKind::kSingleDocument;
+    findings->patent = vars.vpatnr;
+    findings->count = Number::Whole(1);
+  }
   return NextPageNumber(run, vars, 109);
+}
+
+// For an observer: the row lines of the chain after the ones the rows loop
+// took, walked the way that loop walks it (reading only). A failed move ends
+// the count there.
+uint32_t RestOfChain(WorkAreas& tables) {
+  uint32_t rows = 0;
+  while (!tables.Eof()) {
+    if (!tables.Skip().ok()) break;
+    ++rows;
+    if (!tables.Continue().ok() || !tables.Continue().ok()) break;
+  }
+  return rows;
 }
 
 // The searched number and the reported count from the results line, then
 // one row per row line of the chain, up to the count.
-bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables) {
+bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFindings* findings) {
   if (!run.Do(113, [&] { return tables.GoTop(); })) return false;
   if (!LocateLine(run, tables, 115, "Results of Search")) return false;
 
@@ -69,17 +88,25 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables) {
   if (!run.Step(122)) return false;
   vars.v2 = Number::Whole(1);
   if (!LocateLine(run, tables, 123, "top>")) return false;
+  uint32_t row_lines = 0;
   for (;;) {
     if (!run.Step(124)) return false;
     if (!NumLessEqual(vars.v2, vars.vtc) || tables.Eof()) break;
     if (!run.Do(125, [&] { return tables.Skip(); })) return false;
+    ++row_lines;
     if (!run.Step(126)) return false;
-    std::string_view row_line = tables.FieldView(kLineField);
-    std::string_view vciting = SubstrView(row_line, Rat("</A>", row_line) - 10);
+    // The line without its padding gives the same parts when "</A>" stands
+    // past its tenth byte: the part then starts within the kept bytes, and
+    // no search below finds its byte among blanks. Otherwise the part
+    // counts from the end of the padded field.
+    std::string_view row_line = tables.FieldKept(kLineField);
+    const int64_t end_tag = Rat("</A>", row_line);
+    if (end_tag <= 10) row_line = tables.FieldView(kLineField);
+    std::string_view vciting = SubstrView(row_line, end_tag - 10);
     if (!run.Step(127)) return false;
     vciting = SubstrView(vciting, At(">", vciting) + 1);
     if (!run.Step(128)) return false;
-    vars.vciting = Substr(vciting, 1, At("<", vciting) - 1);
+    vars.vciting.assign(SubstrView(vciting, 1, At("<", vciting) - 1));
     if (!run.Step(129)) return false;
     vars.vciting = StrTran(vars.vciting, ",", "");
     if (!run.Step(130)) return false;
@@ -96,21 +123,31 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables) {
     if (!run.Step(136)) return false;
     vars.v2 = Add(vars.v2, Number::Whole(1));
   }
+  if (findings != nullptr) {
+    findings->kind = PageKind::kResults;
+    findings->patent = vars.vpatnr;
+    findings->count_text = vars.vtc_text;
+    findings->count = vars.vtc;
+    findings->listed = row_lines + RestOfChain(tables);
+  }
   return NextPageNumber(run, vars, 138);
 }
 
-// Loads page N1 into the emptied line table and handles it by its kind.
-bool AnalysePage(StepRunner& run, RunState& vars, WorkAreas& tables) {
+// Loads page N1 into the emptied line table and handles it by its kind;
+// `findings`, when given, gets what the branch found.
+bool HandlePage(StepRunner& run, RunState& vars, WorkAreas& tables, PageFindings* findings) {
   if (!run.Do(85, [&] { return tables.DeleteAll(); })) return false;
   if (!run.Do(86, [&] { return tables.Pack(); })) return false;
   if (!run.Step(87)) return false;
   vars.v1a = "p" + vars.v1_text + ".txt";
   if (!run.Do(88, [&] { return tables.AppendFromText(vars.v1a); })) return false;
+  if (findings != nullptr) findings->lines = tables.RecordCount(1);
   if (!run.Do(89, [&] { return tables.GoTop(); })) return false;
 
   if (!LocateLine(run, tables, 91, "No patents have matched")) return false;
   if (!run.Step(92)) return false;
   if (tables.Found()) {
+    if (findings != nullptr) findings->kind = PageKind::kNoMatch;
     if (!run.Do(93, [&] { return tables.Skip(); })) return false;
     if (!NextPageNumber(run, vars, 94)) return false;
     return run.Step(96);
@@ -120,16 +157,29 @@ bool AnalysePage(StepRunner& run, RunState& vars, WorkAreas& tables) {
   if (!LocateLine(run, tables, 100, "<TITLE>Single")) return false;
   if (!run.Step(101)) return false;
   if (tables.Found()) {
-    if (!SingleDocument(run, vars, tables)) return false;
+    if (!SingleDocument(run, vars, tables, findings)) return false;
     return run.Step(111);
   }
 
-  return ResultsList(run, vars, tables);
+  return ResultsList(run, vars, tables, findings);
+}
+
+// Loads page N1 into the emptied line table and handles it by its kind.
+// An observer hears what the page gave once its branch has run.
+bool AnalysePage(StepRunner& run, RunState& vars, WorkAreas& tables, RunObserver* observer) {
+  if (observer == nullptr) return HandlePage(run, vars, tables, nullptr);
+  PageFindings findings;
+  findings.page = static_cast<int64_t>(vars.n1.AsDouble());
+  findings.first_row = tables.RecordCount(2) + 1;
+  if (!HandlePage(run, vars, tables, &findings)) return false;
+  findings.rows = tables.RecordCount(2) - (findings.first_row - 1);
+  observer->PageAnalysed(findings);
+  return true;
 }
 
 }  // namespace
 
-bool AnalysePages(StepRunner& run, RunState& vars, WorkAreas& tables) {
+bool AnalysePages(StepRunner& run, RunState& vars, WorkAreas& tables, RunObserver* observer) {
   if (!run.Step(81)) return false;
   tables.Select("1");
   if (!run.Step(82)) return false;
@@ -139,7 +189,7 @@ bool AnalysePages(StepRunner& run, RunState& vars, WorkAreas& tables) {
   for (;;) {
     if (!run.Step(84)) return false;
     if (!NumLessEqual(vars.n1, vars.n2)) break;
-    if (!AnalysePage(run, vars, tables)) return false;
+    if (!AnalysePage(run, vars, tables, observer)) return false;
   }
   return true;
 }

@@ -45,7 +45,8 @@ bool BatchRun::CountPrompt() {
 }
 
 void BatchRun::CloseDown() {
-  if (!steps_.Do(192, [this] { return tables_.CloseAll(); })) return;
+  // data.dbf is deleted at 193, so its close needs no commit to the disk.
+  if (!steps_.Do(192, [this] { return tables_.CloseAll(/*scratch_deleted_next=*/true); })) return;
   vars_ = RunState();
   output_.SetAlternate("OFF");
   (void)output_.SetAlternateFile("");
@@ -59,14 +60,15 @@ void BatchRun::CloseDown() {
 void BatchRun::WindDown() {
   (void)tables_.CloseAll();
   output_.SetAlternate("OFF");
-  (void)output_.SetAlternateFile("");
+  output_.AbandonAlternateFile();
 }
 
 int BatchRun::Execute() {
-  bool completed = CountPrompt() && ConvertPages(steps_, vars_, files_) &&
-                   SetUpTables(steps_, tables_, files_) && AnalysePages(steps_, vars_, tables_) &&
-                   WriteUrlList(steps_, vars_, tables_, output_, files_, search_server_) &&
-                   FinishUrlList(steps_, vars_, files_);
+  bool completed =
+      CountPrompt() && ConvertPages(steps_, vars_, files_) &&
+      SetUpTables(steps_, tables_, files_) && AnalysePages(steps_, vars_, tables_, observer_) &&
+      WriteUrlList(steps_, vars_, tables_, output_, files_, search_server_, observer_) &&
+      FinishUrlList(steps_, vars_, files_);
   if (completed) CloseDown();
   if (steps_.ended()) WindDown();
   return steps_.exit_status();

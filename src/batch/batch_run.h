@@ -21,6 +21,7 @@
 
 #include "platform/console.h"
 #include "runtime/file_facilities.h"
+#include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
 #include "tables/work_areas.h"
@@ -35,6 +36,9 @@ class BatchRun {
   BatchRun& operator=(const BatchRun&) = delete;
 
   int Execute();
+  // Lets `observer` hear the page analysis and the URL list (run_observer.h);
+  // nullptr: nobody listens. What the run writes and shows stays the same.
+  void SetObserver(RunObserver* observer) { observer_ = observer; }
 
   StepRunner& steps() { return steps_; }
   RunState& vars() { return vars_; }
@@ -55,6 +59,7 @@ class BatchRun {
   WorkAreas tables_;
   OutputChannel output_;
   FileFacilities files_;
+  RunObserver* observer_ = nullptr;
 };
 
 }  // namespace citewalk

@@ -1,5 +1,6 @@
 #include "passes/list_finishing.h"
 
+#include "passes/buffer_write.h"
 #include "runtime/file_facilities.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
@@ -23,8 +24,10 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
   v.infile = files.FOpen(v.vinp);
   if (!run.Step(168)) return false;
   files.FErase(v.vout);
-  if (!run.Step(169)) return false;
-  v.outfile = files.FCreate(v.vout);
+  // A finished list that cannot be created and a short write are reported;
+  // "Default" goes on with the failed handle. A URL list that cannot be
+  // read was reported when it could not be written.
+  if (!run.Do(169, [&] { return files.FCreateReported(v.vout, &v.outfile); })) return false;
 
   // The first piece loses its line breaks: the list begins with one.
   if (!run.Step(170)) return false;
@@ -37,8 +40,7 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
   v.buffer = StrTran(v.buffer, "\n", "");
   if (!run.Step(174)) return false;
   v.v2 = Number::Whole(Len(Trim(v.buffer)));
-  if (!run.Step(175)) return false;
-  files.FWrite(v.outfile, v.buffer, v.v2.whole);
+  if (!WriteBuffer(run, v, files, 175, v.v2.whole)) return false;
 
   // The rest is copied as it is.
   if (!run.Step(176)) return false;
@@ -50,13 +52,11 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
     if (NumLess(v.v1, Number::Whole(kChunkSize))) {
       if (!run.Step(180)) return false;
       v.v2 = Number::Whole(Len(Trim(v.buffer)));
-      if (!run.Step(181)) return false;
-      files.FWrite(v.outfile, v.buffer, v.v2.whole);
+      if (!WriteBuffer(run, v, files, 181, v.v2.whole)) return false;
       if (!run.Step(182)) return false;
       break;
     }
-    if (!run.Step(184)) return false;
-    files.FWrite(v.outfile, v.buffer);
+    if (!WriteBuffer(run, v, files, 184, static_cast<int64_t>(v.buffer.size()))) return false;
     if (!run.Step(186)) return false;
     v.buffer.assign(static_cast<size_t>(kChunkSize), ' ');  // SPACE(512)
   }

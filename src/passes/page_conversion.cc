@@ -1,5 +1,6 @@
 #include "passes/page_conversion.h"
 
+#include "passes/buffer_write.h"
 #include "passes/line_ends.h"
 #include "runtime/file_facilities.h"
 #include "runtime/run_state.h"
@@ -15,12 +16,13 @@ constexpr int64_t kChunkSize = 512;
 // Statements 17 to 34: VINP becomes VOUT, chunk by chunk. The chunk buffer
 // and `scratch` trade places at each replacement, so no chunk allocates.
 bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, Text& scratch) {
-  if (!run.Step(17)) return false;
-  v.infile = files.FOpen(v.vinp);
+  // A page file that exists but cannot be read, a text page that cannot be
+  // created and a short write are reported; "Default" goes on with the
+  // failed handle, as an empty page or a page not written.
+  if (!run.Do(17, [&] { return files.FOpenReported(v.vinp, &v.infile); })) return false;
   if (!run.Step(18)) return false;
   files.FErase(v.vout);
-  if (!run.Step(19)) return false;
-  v.outfile = files.FCreate(v.vout);
+  if (!run.Do(19, [&] { return files.FCreateReported(v.vout, &v.outfile); })) return false;
 
   for (;;) {
     if (!run.Step(21)) return false;
@@ -36,13 +38,11 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, Text& scra
     if (NumLess(v.v1, Number::Whole(kChunkSize))) {
       if (!run.Step(26)) return false;
       v.v2 = Number::Whole(Len(Trim(v.buffer)));
-      if (!run.Step(27)) return false;
-      files.FWrite(v.outfile, v.buffer, v.v2.whole);
+      if (!WriteBuffer(run, v, files, 27, v.v2.whole)) return false;
       if (!run.Step(28)) return false;
       break;
     }
-    if (!run.Step(30)) return false;
-    files.FWrite(v.outfile, v.buffer);
+    if (!WriteBuffer(run, v, files, 30, static_cast<int64_t>(v.buffer.size()))) return false;
     if (!run.Step(31)) return false;
   }
 

@@ -10,10 +10,19 @@
 //
 // Write() puts exact bytes on standard output at the cursor; WriteError()
 // exact bytes on standard error. Neither adds or translates anything.
+// WriteReport() writes a report that ends the run (the error report, the
+// cancel report) to standard error and, when standard error is a terminal
+// and the report does not already end in a line break, adds CR LF so that
+// the shell's prompt starts on a line of its own. Redirected, the report's
+// bytes are all that is written.
 //
 // SIGINT counts as Ctrl+Break. SIGTERM and SIGHUP ask the run to end: from
 // then on PollCancel() is always true and ReadKey() returns kTerminate, so
-// the run closes its tables and the terminal is restored.
+// the run closes its tables and the terminal is restored. A SIGINT that
+// comes while ReadKey() waits also gives kTerminate (the alert box, where
+// Ctrl+Break does nothing, must not keep a signalled run waiting). Writes
+// to the standard streams that wait (a full pipe) end when one of these
+// signals comes.
 #ifndef CITEWALK_PLATFORM_CONSOLE_H_
 #define CITEWALK_PLATFORM_CONSOLE_H_
 
@@ -49,6 +58,9 @@ struct Key {
   unsigned char byte = 0;
   int column = 0;
   int row = 0;
+  // kEnter from a byte stream: the printable byte directly before its line
+  // end, 0 when the line end follows anything else.
+  unsigned char follows = 0;
 };
 
 // What the alert box shows. `lines` are the message lines (already holding
@@ -71,9 +83,16 @@ class Console {
   virtual bool interactive() const = 0;
   // True when standard output is a terminal.
   virtual bool output_is_terminal() const = 0;
+  // True when standard error is a terminal (on Windows: a console).
+  virtual bool error_is_terminal() const = 0;
 
   virtual void Write(std::string_view bytes) = 0;
   virtual void WriteError(std::string_view bytes) = 0;
+  void WriteReport(std::string_view report) {
+    WriteError(report);
+    bool ends_line = report.size() >= 2 && report.substr(report.size() - 2) == "\r\n";
+    if (error_is_terminal() && !ends_line) WriteError("\r\n");
+  }
   // The echo of a rub-out at the count prompt: the cursor steps back one
   // column, to the last column of the line above when it stands in the first
   // column, and the character there is blanked; the cursor stays on it.

@@ -23,11 +23,13 @@
 // when the buffer is full, and at Restore(). A terminal gets every Write() at
 // once.
 #include <errno.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -63,9 +65,34 @@ bool IsCancel(const Key& key) {
   return key.kind == KeyKind::kAltC || key.kind == KeyKind::kCtrlBreak;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
+constexpr int kInterruptedWriteMs = 500;
+
+// Writes all of `bytes` to a standard stream, which may be a full pipe or a
+// stalled terminal. A signal that ends the run stops the wait: it
+// interrupts the write, and for a stream that is no terminal the handler
+// also puts the null device in its place (see terminal_signals.h), which
+// closes the gap between looking at the flags and the write. A terminal
+// keeps its place, so that it can still be given back its screen and
+// modes. Once the run is being ended, a stream gets half a second for what
+// is left, so that the cancel report cannot keep a run alive either.
+void WriteAll(int fd, std::string_view bytes, bool terminal) {
+  Clock::time_point deadline{};
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    size_t count = bytes.size();
+    if (signals::Interrupted()) {
+      if (deadline == Clock::time_point{}) {
+        deadline = Clock::now() + std::chrono::milliseconds(kInterruptedWriteMs);
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      struct pollfd ready {
+        fd, POLLOUT, 0
+      };
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return;
+      count = std::min<size_t>(count, PIPE_BUF);  // room that poll() vouches for
+    }
+    if (!terminal) signals::BeginStreamWrite(fd);
+    ssize_t written = ::write(fd, bytes.data(), count);
+    if (!terminal) signals::EndStreamWrite();
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
     } else if (written < 0 && errno == EINTR) {
@@ -74,7 +101,8 @@ void WriteAll(int fd, std::string_view bytes) {
       struct pollfd ready {
         fd, POLLOUT, 0
       };
-      (void)::poll(&ready, 1, -1);
+      (void)::poll(&ready, 1, signals::Interrupted() ? kInterruptedWriteMs : -1);
+      if (signals::Interrupted()) return;
     } else {
       return;  // the stream is gone; console output is not checked
     }
@@ -89,9 +117,10 @@ std::string ToColumn(int column) { return "\x1b[" + std::to_string(column) + "G"
 
 class PosixConsole : public Console {
  public:
-  PosixConsole(bool terminal, bool output_terminal)
+  PosixConsole(bool terminal, bool output_terminal, bool error_terminal)
       : terminal_(terminal),
         output_terminal_(output_terminal),
+        error_terminal_(error_terminal),
         decoder_(terminal ? KeyDecoder::Mode::kTerminal : KeyDecoder::Mode::kStream) {}
   ~PosixConsole() override { Restore(); }
 
@@ -99,11 +128,12 @@ class PosixConsole : public Console {
 
   bool interactive() const override { return terminal_; }
   bool output_is_terminal() const override { return output_terminal_; }
+  bool error_is_terminal() const override { return error_terminal_; }
 
   void Write(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override {
     FlushOutput();
-    WriteAll(kError, bytes);
+    WriteAll(kError, bytes, error_terminal_);
   }
   void EchoBackspace() override;
 
@@ -129,6 +159,7 @@ class PosixConsole : public Console {
 
   const bool terminal_;
   const bool output_terminal_;
+  const bool error_terminal_;
   bool raw_ = false;
   bool restored_ = false;
   struct termios saved_ {};
@@ -166,7 +197,7 @@ void PosixConsole::Start(const struct termios* saved) {
 
 void PosixConsole::FlushOutput() {
   if (pending_output_.empty()) return;
-  WriteAll(kOutput, pending_output_);
+  WriteAll(kOutput, pending_output_, false);
   pending_output_.clear();
 }
 
@@ -174,13 +205,13 @@ void PosixConsole::Write(std::string_view bytes) {
   if (!output_terminal_) {
     if (pending_output_.size() + bytes.size() > kOutputBuffer) FlushOutput();
     if (bytes.size() >= kOutputBuffer) {
-      WriteAll(kOutput, bytes);
+      WriteAll(kOutput, bytes, false);
     } else {
       pending_output_.append(bytes);
     }
     return;
   }
-  WriteAll(kOutput, bytes);
+  WriteAll(kOutput, bytes, true);
   for (char c : bytes) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte == '\r') {
@@ -207,11 +238,11 @@ void PosixConsole::EchoBackspace() {
   std::string last_column = ToColumn(columns);
   if (at_line_start && last_was_printable_) {
     // The line just filled up: the cursor waits in its last column.
-    WriteAll(kOutput, last_column + " " + last_column);
+    WriteAll(kOutput, last_column + " " + last_column, true);
   } else if (at_line_start) {
-    WriteAll(kOutput, "\x1b[A" + last_column + " " + last_column);
+    WriteAll(kOutput, "\x1b[A" + last_column + " " + last_column, true);
   } else {
-    WriteAll(kOutput, "\b \b");
+    WriteAll(kOutput, "\b \b", true);
   }
   --line_offset_;
   last_was_printable_ = false;
@@ -302,8 +333,9 @@ void PosixConsole::WaitForInput(int timeout_ms) {
 Key PosixConsole::ReadKey() {
   FlushOutput();
   for (;;) {
-    if (signals::EndRequested()) return Key{KeyKind::kTerminate};
-    if (signals::TakeBreak()) return Key{KeyKind::kCtrlBreak};
+    // A signal ends whatever waits for a key: the count prompt is
+    // cancelled, the alert box takes "Quit".
+    if (signals::EndRequested() || signals::TakeBreak()) return Key{KeyKind::kTerminate};
     if (!queue_.empty()) return Unqueue();
     if (input_ended_) return Key{KeyKind::kEndOfInput};
     int timeout_ms = -1;
@@ -384,13 +416,13 @@ std::vector<Console::ChoiceSpot> PosixConsole::DrawAlert(const AlertView& view) 
   } else {
     screen += kNormalColours;
   }
-  WriteAll(kOutput, screen);
+  WriteAll(kOutput, screen, true);
   return layout.spots;
 }
 
 void PosixConsole::EraseAlert() {
   if (!alert_up_) return;
-  WriteAll(kOutput, signals::kLeaveAlertScreen);
+  WriteAll(kOutput, signals::kLeaveAlertScreen, true);
   signals::SetAlertScreen(kOutput, false);
   alert_up_ = false;
 }
@@ -401,7 +433,11 @@ void PosixConsole::Restore() {
   FlushOutput();
   EraseAlert();
   if (raw_) {
-    tcsetattr(kInput, TCSADRAIN, &saved_);
+    // A run that a signal ends does not wait for a stalled terminal to take
+    // its output; a signal that comes during the wait ends it.
+    while (tcsetattr(kInput, signals::Interrupted() ? TCSANOW : TCSADRAIN, &saved_) != 0 &&
+           errno == EINTR) {
+    }
     raw_ = false;
   }
   signals::SetTerminal(-1, nullptr);
@@ -414,7 +450,7 @@ std::unique_ptr<Console> OpenStandardConsole() {
   bool output_terminal = isatty(kOutput) == 1;
   struct termios saved {};
   bool terminal = output_terminal && isatty(kInput) == 1 && tcgetattr(kInput, &saved) == 0;
-  auto console = std::make_unique<PosixConsole>(terminal, output_terminal);
+  auto console = std::make_unique<PosixConsole>(terminal, output_terminal, isatty(kError) == 1);
   console->Start(terminal ? &saved : nullptr);
   return console;
 }

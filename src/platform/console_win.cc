@@ -3,8 +3,10 @@
 //
 // Console input is switched to raw key events: no line input, no echo, no
 // processed input (Ctrl+C arrives as a key, which is ignored like every
-// other Ctrl combination), mouse input on, quick-edit off so that clicks
-// reach us. Ctrl+Break always arrives as a console control event; the
+// other Ctrl combination but Ctrl+H, Backspace, and Ctrl+J or Ctrl+Enter,
+// Enter), mouse input on, quick-edit off so that clicks reach us. Ctrl+Break
+// always arrives as a console control event, and so does Ctrl+C where the
+// console is a terminal under Wine (the terminal's interrupt signal); the
 // handler only raises a flag, which ReadKey() and PollCancel() look at.
 // Output goes to the standard handles as exact bytes, at the cursor.
 //
@@ -48,7 +50,7 @@ std::atomic<bool> g_end_requested{false};
 BOOL WINAPI OnControlEvent(DWORD event) {
   switch (event) {
     case CTRL_BREAK_EVENT:
-    case CTRL_C_EVENT:  // only when input is not ours to read raw (pipe mode)
+    case CTRL_C_EVENT:  // pipe mode, or a terminal's interrupt under Wine
       g_break_pressed.store(true);
       return TRUE;
     case CTRL_CLOSE_EVENT:
@@ -86,6 +88,18 @@ bool TranslateKey(const KEY_EVENT_RECORD& event, Key* key) {
   const bool shift = (state & SHIFT_PRESSED) != 0;
   const auto byte = static_cast<unsigned char>(event.uChar.AsciiChar);
   *key = Key{};
+  // A terminal sends Backspace as ^H on many set-ups, and a line feed for
+  // Enter from scripts; a console on a terminal (Wine's) reports those bytes
+  // as Ctrl+H and Ctrl+Enter. They are Backspace and Enter, as on a POSIX
+  // terminal.
+  if (ctrl && !alt && byte == 0x08) {
+    key->kind = KeyKind::kBackspace;
+    return true;
+  }
+  if (ctrl && !alt && byte == 0x0A) {
+    key->kind = KeyKind::kEnter;
+    return true;
+  }
   switch (event.wVirtualKeyCode) {
     case VK_SHIFT:
     case VK_CONTROL:
@@ -191,6 +205,8 @@ class WindowsConsole : public Console {
     in_is_console_ = IsConsole(in_, &saved_in_mode_);
     DWORD out_mode = 0;
     out_is_console_ = IsConsole(out_, &out_mode);
+    DWORD err_mode = 0;
+    err_is_console_ = IsConsole(err_, &err_mode);
     if (in_is_console_) {
       ::SetConsoleMode(in_, ENABLE_EXTENDED_FLAGS | ENABLE_MOUSE_INPUT);
       mode_changed_ = true;
@@ -202,6 +218,7 @@ class WindowsConsole : public Console {
 
   bool interactive() const override { return in_is_console_ && out_is_console_; }
   bool output_is_terminal() const override { return out_is_console_; }
+  bool error_is_terminal() const override { return err_is_console_; }
 
   void Write(std::string_view bytes) override { WriteAll(out_, bytes); }
   void WriteError(std::string_view bytes) override { WriteAll(err_, bytes); }
@@ -364,6 +381,12 @@ class WindowsConsole : public Console {
       const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
       Key key;
       if (!event.bKeyDown || !TranslateKey(event, &key)) return;
+      // CR LF from a terminal is one Enter, as on a POSIX terminal.
+      const char typed = event.uChar.AsciiChar;
+      const bool line_feed = key.kind == KeyKind::kEnter && typed == '\n';
+      const bool after_cr = after_cr_;
+      after_cr_ = key.kind == KeyKind::kEnter && typed == '\r';
+      if (line_feed && after_cr) return;
       for (WORD n = 0; n < std::max<WORD>(event.wRepeatCount, 1); ++n) pending_.push_back(key);
     } else if (record.EventType == MOUSE_EVENT) {
       const MOUSE_EVENT_RECORD& event = record.Event.MouseEvent;
@@ -419,11 +442,13 @@ class WindowsConsole : public Console {
   HANDLE err_;
   bool in_is_console_ = false;
   bool out_is_console_ = false;
+  bool err_is_console_ = false;
   DWORD saved_in_mode_ = 0;
   bool mode_changed_ = false;
 
   KeyDecoder decoder_;
   bool input_ended_ = false;
+  bool after_cr_ = false;  // the last key read from the console was a CR
   std::deque<Key> pending_;
   ULONGLONG last_poll_ = 0;
 

@@ -4,13 +4,18 @@
 // Failures come back as DOS-style error codes, the codes that the error
 // reports show, mapped from the native error:
 //   2 file not found, 3 path not found, 4 too many open files,
-//   5 access denied (also a read-only file system), 32 held by another
-//   program (an exclusive lock taken elsewhere), 80 file exists,
-//   112 disk full (also a file-size limit), 31 any other failure.
+//   5 access denied (also a read-only file system, a symbolic link where a
+//   file is created or opened for writing, and a name that is no regular
+//   file: a directory, FIFO or device), 32 held by another program (an
+//   exclusive lock taken elsewhere), 80 file exists, 112 disk full (also a
+//   file-size limit), 31 any other failure.
 // Files created or opened for writing are held exclusively: on POSIX an
 // exclusive non-blocking flock(), so another program that honours locks is
 // kept out and the second opener gets 32. Files opened for reading are
 // shared and take no lock.
+// No create or open for writing follows a symbolic link (nothing is ever
+// written outside the folder through one); reading may follow one. No open
+// waits: a name that is a FIFO or a device is refused at once.
 #ifndef CITEWALK_PLATFORM_FILE_H_
 #define CITEWALK_PLATFORM_FILE_H_
 
@@ -48,6 +53,11 @@ int64_t Write(NativeFile file, const void* data, size_t count, int* os_code);
 // One positioned read / write call; the current position is not used.
 int64_t ReadAt(NativeFile file, void* buffer, size_t count, uint64_t offset, int* os_code);
 int64_t WriteAt(NativeFile file, const void* data, size_t count, uint64_t offset, int* os_code);
+// Makes sure the file has room for its first `size` bytes, so that writes
+// within them cannot fail for a full disk or a file-size limit; the file
+// may grow to `size` meanwhile. False with *os_code (112) when the room is
+// not there. A file system that cannot reserve counts as success.
+bool Reserve(NativeFile file, uint64_t size, int* os_code);
 // Cuts the file to `size` bytes.
 bool Truncate(NativeFile file, uint64_t size, int* os_code);
 // Current size of the file, or -1.

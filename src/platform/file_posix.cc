@@ -1,5 +1,13 @@
 // POSIX side of the file layer: descriptors, flock() for exclusive holding,
 // errno mapped to the DOS-style codes of the reports.
+//
+// Every open that may write carries O_NOFOLLOW, so a symbolic link planted
+// under one of our names is refused (ELOOP, code 5) instead of followed out
+// of the folder. Every open carries O_NONBLOCK, so that a FIFO or a device
+// under one of our names can never stall the run in open(); such a file is
+// then refused because it is no regular file (and, with O_NOCTTY, a
+// terminal never becomes ours by the open). On a regular file O_NONBLOCK
+// changes nothing, so it is left set.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,15 +23,22 @@ namespace {
 
 constexpr int kLockHeld = 32;
 
+constexpr int kRefused = 5;
+
 int LastCode() { return DosCodeFromNative(errno); }
 
-// Opens with `flags`, then takes an exclusive non-blocking lock. A lock held
-// elsewhere gives code 32.
-OpenResult OpenLocked(const std::string& name, int flags) {
+int OpenNoWait(const std::string& name, int flags) {
   int fd;
   do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens with `flags` for writing, never through a symbolic link, then takes
+// an exclusive non-blocking lock. A lock held elsewhere gives code 32.
+OpenResult OpenLocked(const std::string& name, int flags) {
+  int fd = OpenNoWait(name, flags | O_NOFOLLOW);
   if (fd < 0) return OpenResult{kNoFile, LastCode()};
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int code = (errno == EWOULDBLOCK) ? kLockHeld : LastCode();
@@ -43,7 +58,6 @@ int DosCodeFromNative(int native_error) {
       return 2;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
       return 3;
     case EMFILE:
     case ENFILE:
@@ -52,6 +66,8 @@ int DosCodeFromNative(int native_error) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ELOOP:  // a symbolic link where O_NOFOLLOW wants a file
+    case ENXIO:  // a FIFO without a reader, a device without its unit
       return 5;
     case EWOULDBLOCK:
     case ETXTBSY:
@@ -68,27 +84,21 @@ int DosCodeFromNative(int native_error) {
 }
 
 OpenResult OpenForRead(const std::string& name) {
-  int fd;
-  do {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenNoWait(name, O_RDONLY);
   if (fd < 0) return OpenResult{kNoFile, LastCode()};
+  // Only a regular file can be read to its end: a directory, a FIFO or a
+  // device would fail or wait for ever.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return OpenResult{kNoFile, 5};
+    return OpenResult{kNoFile, kRefused};
   }
   // A file that another program holds exclusively cannot be opened, as on a
-  // console system whose files carry share modes. Readers take no lock
-  // themselves: the probe is released at once.
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    int code = (errno == EWOULDBLOCK) ? kLockHeld : 0;
-    if (code != 0) {
-      ::close(fd);
-      return OpenResult{kNoFile, code};
-    }
-  } else {
-    ::flock(fd, LOCK_UN);
+  // console system whose files carry share modes. The shared lock of the
+  // probe goes with the close; it keeps nobody from reading or writing.
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    return OpenResult{kNoFile, kLockHeld};
   }
   return OpenResult{fd, 0};
 }
@@ -103,15 +113,26 @@ OpenResult CreateExclusive(const std::string& name) {
   // damaged by a refused creation.
   OpenResult result = OpenLocked(name, O_RDWR | O_CREAT);
   if (result.file == kNoFile) return result;
+  // The cut also tells a regular file from a FIFO or a device, which it
+  // refuses (EINVAL): those are no files to write a result into.
   if (::ftruncate(static_cast<int>(result.file), 0) != 0) {
-    int code = LastCode();
+    int code = errno == EINVAL ? kRefused : LastCode();
     ::close(static_cast<int>(result.file));
     return OpenResult{kNoFile, code};
   }
   return result;
 }
 
-OpenResult OpenExclusive(const std::string& name) { return OpenLocked(name, O_RDWR); }
+OpenResult OpenExclusive(const std::string& name) {
+  OpenResult result = OpenLocked(name, O_RDWR);
+  if (result.file == kNoFile) return result;
+  struct stat st;
+  if (::fstat(static_cast<int>(result.file), &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(static_cast<int>(result.file));
+    return OpenResult{kNoFile, kRefused};
+  }
+  return result;
+}
 
 int64_t Read(NativeFile file, void* buffer, size_t count, int* os_code) {
   if (file == kNoFile) return 0;
@@ -159,6 +180,20 @@ bool Truncate(NativeFile file, uint64_t size, int* os_code) {
   return false;
 }
 
+bool Reserve(NativeFile file, uint64_t size, int* os_code) {
+  int failure;
+#ifdef __linux__
+  // The file's size grows with the room; the next cut puts it right.
+  failure = ::fallocate(static_cast<int>(file), 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
+#else
+  failure = ::posix_fallocate(static_cast<int>(file), 0, static_cast<off_t>(size));
+#endif
+  // A file system that cannot reserve room leaves the check to the writes.
+  if (failure == 0 || failure == EOPNOTSUPP || failure == ENOSYS) return true;
+  if (os_code != nullptr) *os_code = DosCodeFromNative(failure);
+  return false;
+}
+
 int64_t FileSize(NativeFile file) {
   struct stat st;
   if (::fstat(static_cast<int>(file), &st) != 0) return -1;
@@ -180,11 +215,13 @@ int Erase(const std::string& name) {
   // A file that another program holds cannot be deleted, as on a console
   // system whose open files are protected; unlinking it here would let the
   // next creation slip past the holder.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = OpenNoWait(name, O_RDONLY | O_NOFOLLOW);
   if (fd >= 0) {
     bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     if (held) return kLockHeld;
+  } else if (errno == ENOENT) {
+    return 2;  // nothing by that name: nothing to unlink
   }
   if (::unlink(name.c_str()) == 0) return 0;
   return LastCode();

@@ -45,11 +45,29 @@ OVERLAPPED AtOffset(uint64_t offset) {
   return at;
 }
 
-OpenResult Open(const std::string& name, DWORD access, DWORD share, DWORD disposition) {
-  HANDLE handle = ::CreateFileA(name.c_str(), access, share, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+OpenResult Open(const std::string& name, DWORD access, DWORD share, DWORD disposition,
+                DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  HANDLE handle = ::CreateFileA(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return OpenResult{kNoFile, LastCode()};
   return OpenResult{FromHandle(handle), 0};
+}
+
+// Opens for writing without following a symbolic link or junction: the
+// reparse point itself is opened and then refused (5), so nothing is ever
+// written outside the folder through one. Only a disk file is accepted.
+OpenResult OpenForWriting(const std::string& name, DWORD disposition) {
+  OpenResult result = Open(name, GENERIC_READ | GENERIC_WRITE, 0, disposition,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (result.file == kNoFile) return result;
+  HANDLE handle = AsHandle(result.file);
+  FILE_ATTRIBUTE_TAG_INFO tag = {};
+  bool link = ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
+              (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (link || ::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return OpenResult{kNoFile, 5};
+  }
+  return result;
 }
 
 }  // namespace
@@ -57,18 +75,30 @@ OpenResult Open(const std::string& name, DWORD access, DWORD share, DWORD dispos
 int DosCodeFromNative(int native_error) { return native_error < 0 ? kOtherError : native_error; }
 
 OpenResult OpenForRead(const std::string& name) {
-  return Open(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  OpenResult result = Open(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  // A pipe or a device under the name would wait for ever: refused.
+  if (result.file != kNoFile && ::GetFileType(AsHandle(result.file)) != FILE_TYPE_DISK) {
+    ::CloseHandle(AsHandle(result.file));
+    return OpenResult{kNoFile, 5};
+  }
+  return result;
 }
 
 OpenResult CreateExclusive(const std::string& name) {
-  // CREATE_ALWAYS truncates only after the open succeeded, so a file that
-  // another program holds is left untouched and we get 32.
-  return Open(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+  // The file is opened first and cut only once it is ours and known to be
+  // a plain disk file, so a file that another program holds (32) or a link
+  // (5) is left untouched.
+  OpenResult result = OpenForWriting(name, OPEN_ALWAYS);
+  if (result.file == kNoFile) return result;
+  int code = 0;
+  if (!Truncate(result.file, 0, &code)) {
+    ::CloseHandle(AsHandle(result.file));
+    return OpenResult{kNoFile, code};
+  }
+  return result;
 }
 
-OpenResult OpenExclusive(const std::string& name) {
-  return Open(name, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
-}
+OpenResult OpenExclusive(const std::string& name) { return OpenForWriting(name, OPEN_EXISTING); }
 
 int64_t Read(NativeFile file, void* buffer, size_t count, int* os_code) {
   if (file == kNoFile) return 0;
@@ -130,6 +160,23 @@ bool Truncate(NativeFile file, uint64_t size, int* os_code) {
   if (!cut) SetCode(os_code);
   ::SetFilePointerEx(handle, current, nullptr, FILE_BEGIN);
   return cut;
+}
+
+bool Reserve(NativeFile file, uint64_t size, int* os_code) {
+  FILE_ALLOCATION_INFO room = {};
+  room.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+  if (::SetFileInformationByHandle(AsHandle(file), FileAllocationInfo, &room, sizeof room)) {
+    return true;
+  }
+  // A file system (or an emulation) that cannot reserve leaves the check to
+  // the writes.
+  DWORD error = ::GetLastError();
+  if (error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED ||
+      error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER) {
+    return true;
+  }
+  SetCode(os_code);
+  return false;
 }
 
 int64_t FileSize(NativeFile file) {

@@ -63,10 +63,12 @@ KeyKind CursorKey(unsigned char final_byte) {
 void KeyDecoder::Feed(unsigned char byte, std::vector<Key>* keys) {
   bool after_cr = after_cr_;
   after_cr_ = false;
+  unsigned char before = printable_before_;
+  printable_before_ = 0;
   switch (state_) {
     case State::kGround:
       if (byte == '\n' && after_cr) return;  // the LF of a CR LF
-      FeedGround(byte, keys);
+      FeedGround(byte, keys, before);
       return;
 
     case State::kEscape:
@@ -130,17 +132,19 @@ void KeyDecoder::Feed(unsigned char byte, std::vector<Key>* keys) {
   }
 }
 
-void KeyDecoder::FeedGround(unsigned char byte, std::vector<Key>* keys) {
+void KeyDecoder::FeedGround(unsigned char byte, std::vector<Key>* keys, unsigned char before) {
+  Key enter = Simple(KeyKind::kEnter);
+  enter.follows = before;
   switch (byte) {
     case kEscapeByte:
       state_ = State::kEscape;
       return;
     case '\r':
       after_cr_ = true;
-      keys->push_back(Simple(KeyKind::kEnter));
+      keys->push_back(enter);
       return;
     case '\n':
-      keys->push_back(Simple(KeyKind::kEnter));
+      keys->push_back(enter);
       return;
     case 0x08:
     case 0x7F:
@@ -159,6 +163,7 @@ void KeyDecoder::FeedGround(unsigned char byte, std::vector<Key>* keys) {
     keys->push_back(Key{KeyKind::kIgnored, byte, 0, 0});
   } else {
     keys->push_back(Key{KeyKind::kPrintable, byte, 0, 0});
+    printable_before_ = byte;
   }
 }
 

@@ -7,7 +7,9 @@
 // Bytes outside escape sequences: CR is Enter; LF is Enter, except directly
 // after a CR (CR LF is one Enter, also when the two arrive in different
 // reads); 0x08 and 0x7F Backspace; 0x09 Tab; 0x03 Ctrl+Break; any other byte
-// below 0x20 an ignored key; 0x20 to 0xFF (0x7F excepted) printable.
+// below 0x20 an ignored key; 0x20 to 0xFF (0x7F excepted) printable. An
+// Enter whose line end directly follows a printable byte carries that byte
+// in `follows`.
 //
 // ESC c and ESC C are Alt+C. ESC [ starts a control sequence that runs to
 // its final byte (0x40 to 0x7E): without parameters A, B, C, D are the
@@ -48,13 +50,15 @@ class KeyDecoder {
  private:
   enum class State { kGround, kEscape, kControlSequence, kSingleShift, kOldMouse };
 
-  void FeedGround(unsigned char byte, std::vector<Key>* keys);
+  // `before`: the printable byte directly before `byte`, 0 for none.
+  void FeedGround(unsigned char byte, std::vector<Key>* keys, unsigned char before = 0);
   void FinishControlSequence(unsigned char final_byte, std::vector<Key>* keys);
 
   Mode mode_;
   State state_ = State::kGround;
   bool after_cr_ = false;
-  std::string parameters_;  // bytes between ESC [ and the final byte
+  unsigned char printable_before_ = 0;  // the last byte, when it was a printable key
+  std::string parameters_;              // bytes between ESC [ and the final byte
   bool parameters_overflow_ = false;
   unsigned char mouse_[3] = {0, 0, 0};
   int mouse_count_ = 0;

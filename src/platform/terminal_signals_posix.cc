@@ -18,6 +18,9 @@ volatile sig_atomic_t end_requests = 0;
 volatile sig_atomic_t resize_seen = 0;
 volatile sig_atomic_t terminal_fd = -1;
 volatile sig_atomic_t alert_fd = -1;
+volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t stream_fd = -1;  // a standard stream being written
+int null_fd = -1;
 struct termios terminal_modes;
 int wake_pipe[2] = {-1, -1};
 bool installed = false;
@@ -46,23 +49,26 @@ void Wake() {
   errno = saved_errno;
 }
 
-void OnBreak(int) {
-  break_seen = 1;
+// The run is to end: a write to a standard stream must not keep it waiting.
+void Interrupt() {
+  interrupted = 1;
+  int fd = stream_fd;
+  if (fd >= 0 && null_fd >= 0) {
+    int saved_errno = errno;
+    dup2(null_fd, fd);
+    errno = saved_errno;
+  }
   Wake();
 }
 
-void OnEnd(int signal_number) {
-  if (end_requests > 0) {
-    RestoreTerminal();
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signal_number, &fallback, nullptr);
-    raise(signal_number);
-    return;
-  }
-  end_requests = end_requests + 1;
-  Wake();
+void OnBreak(int) {
+  break_seen = 1;
+  Interrupt();
+}
+
+void OnEnd(int) {
+  end_requests = 1;
+  Interrupt();
 }
 
 void OnResize(int) {
@@ -109,11 +115,15 @@ void Install() {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
+  if (null_fd < 0) null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   break_seen = 0;
   end_requests = 0;
   resize_seen = 0;
-  Handle(SIGINT, OnBreak, SA_RESTART);
-  for (int signal_number : kEndSignals) Handle(signal_number, OnEnd, SA_RESTART);
+  interrupted = 0;
+  // No SA_RESTART: a read, write or wait that these signals interrupt
+  // returns, and the run looks at the flags.
+  Handle(SIGINT, OnBreak, 0);
+  for (int signal_number : kEndSignals) Handle(signal_number, OnEnd, 0);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   Handle(SIGPIPE, SIG_IGN, 0);
   // A file-size limit reached is a failed write (a write error on a table),
@@ -149,6 +159,12 @@ bool TakeBreak() {
 }
 
 bool EndRequested() { return end_requests > 0; }
+
+bool Interrupted() { return interrupted != 0; }
+
+void BeginStreamWrite(int fd) { stream_fd = fd; }
+
+void EndStreamWrite() { stream_fd = -1; }
 
 bool TakeResize() {
   if (!resize_seen) return false;

@@ -20,6 +20,10 @@ int ChoiceByLetter(const std::vector<std::string>& choices, unsigned char byte) 
   return -1;
 }
 
+bool IsLetter(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
 // The choice whose spot holds the screen position of a click; -1.
 int ChoiceAt(const std::vector<platform::Console::ChoiceSpot>& spots, int column, int row) {
   for (size_t i = 0; i < spots.size(); ++i) {
@@ -42,8 +46,16 @@ int RunAlertBox(platform::Console& console, const std::vector<std::string>& line
   platform::AlertView view{lines, choices, 0, true};
   std::vector<platform::Console::ChoiceSpot> spots = console.DrawAlert(view);
   int taken = -1;
+  bool first_key = true;
   while (taken < 0) {
     platform::Key key = console.ReadKey();
+    // From a script, a choice letter and the line end directly after it are
+    // one answer. A box ends at its letter, so that line end is the first key
+    // the next box reads: it is dropped there instead of taking a choice.
+    bool line_end_of_last_answer =
+        first_key && !console.interactive() && key.kind == KeyKind::kEnter && IsLetter(key.follows);
+    first_key = false;
+    if (line_end_of_last_answer) continue;
     int moved_to = -1;
     switch (key.kind) {
       case KeyKind::kEnter:

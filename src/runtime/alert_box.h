@@ -5,6 +5,8 @@
 // (wrapping), a printable key takes the first choice with that first letter
 // (any case), a left click on a choice takes it, Esc shows the box afresh
 // with the first choice current. Cancel keys are ignored while it waits.
+// In pipe mode a choice letter followed directly by a line end (CR, LF or
+// CR LF) is one answer: that line end is not taken as Enter by the next box.
 // Returns the index of the choice taken; at the end of input in pipe mode,
 // the index of "Quit" (always choice 0).
 //

@@ -9,9 +9,11 @@ namespace citewalk {
 
 HandlerChoice HandleRuntimeError(platform::Console& console, const RuntimeError& error) {
   if (error.gencode == 41 && error.can_retry) return HandlerChoice::kRetry;
-  // Only a table open fails quietly; a text file that is refused is reported,
-  // so that a page or the cited list is never lost without a word.
-  if (error.gencode == 21 && error.os_code == 32 && error.can_default && error.subsystem != "SDF") {
+  // Only a table open fails quietly; a text file that is refused (by the
+  // text load or a text pass) is reported, so that a page or a list is
+  // never lost without a word.
+  if (error.gencode == 21 && error.os_code == 32 && error.can_default &&
+      error.subsystem == "DBFNTX") {
     return HandlerChoice::kDefault;
   }
   if (error.gencode == 40 && error.can_default) return HandlerChoice::kDefault;

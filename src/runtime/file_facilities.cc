@@ -6,6 +6,28 @@
 
 namespace citewalk {
 
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr int kDiskFull = 112;
+
+RuntimeError FileError(int subcode, int gencode, const char* description, const char* facility,
+                       const std::string& name, int os_code, bool can_default) {
+  RuntimeError e;
+  e.subsystem = "BASE";
+  e.subcode = subcode;
+  e.gencode = gencode;
+  e.description = description;
+  e.filename = name;
+  e.os_code = os_code;
+  e.can_retry = true;
+  e.can_default = can_default;
+  e.levels = {CallLevel{facility, 0}};
+  return e;
+}
+
+}  // namespace
+
 FileFacilities::~FileFacilities() {
   for (int64_t handle : open_) platform::Close(static_cast<platform::NativeFile>(handle));
 }
@@ -40,10 +62,9 @@ int64_t FileFacilities::FWrite(int64_t handle, std::string_view text, int64_t co
   if (handle < 0 || !open_.count(handle)) return 0;
   auto file = static_cast<platform::NativeFile>(handle);
   if (count <= 0) {
-    // A count of 0 cuts the file at the current position, which in this
-    // system is always its end.
-    int64_t size = platform::FileSize(file);
-    if (size >= 0) platform::Truncate(file, static_cast<uint64_t>(size), nullptr);
+    // A count of 0 cuts the file at the current position. The text passes
+    // only ever write at the end, so the cut would change nothing and is
+    // not made.
     return 0;
   }
   size_t n = std::min(static_cast<size_t>(count), text.size());
@@ -58,5 +79,51 @@ bool FileFacilities::FClose(int64_t handle) {
 }
 
 int FileFacilities::FErase(const Text& name) { return platform::Erase(name) == 0 ? 0 : -1; }
+
+Status FileFacilities::FOpenReported(const Text& name, int64_t* handle) {
+  *handle = -1;
+  platform::OpenResult r = platform::OpenForRead(name);
+  if (r.file == platform::kNoFile) {
+    if (r.os_code == kFileNotFound) return Status::Ok();
+    return Status::Error(FileError(1001, 21, "Open error", "FOPEN", name, r.os_code, true));
+  }
+  open_.insert(r.file);
+  *handle = r.file;
+  return Status::Ok();
+}
+
+Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
+  *handle = -1;
+  platform::OpenResult r = platform::CreateExclusive(name);
+  if (r.file == platform::kNoFile) {
+    return Status::Error(FileError(1004, 20, "Create error", "FCREATE", name, r.os_code, true));
+  }
+  open_.insert(r.file);
+  *handle = r.file;
+  return Status::Ok();
+}
+
+Status FileFacilities::FWriteReported(int64_t handle, const Text& name, std::string_view text,
+                                      int64_t count, size_t* done) {
+  if (handle < 0 || !open_.count(handle)) return Status::Ok();
+  if (count <= 0) {
+    FWrite(handle, text, 0);
+    return Status::Ok();
+  }
+  size_t n = std::min(static_cast<size_t>(count), text.size());
+  auto file = static_cast<platform::NativeFile>(handle);
+  while (*done < n) {
+    int os_code = 0;
+    int64_t put = platform::Write(file, text.data() + *done, n - *done, &os_code);
+    if (put <= 0) {
+      // A write that moves nothing without an error has met the end of the
+      // room (a full disk, a file-size limit).
+      if (put == 0) os_code = kDiskFull;
+      return Status::Error(FileError(1011, 24, "Write error", "FWRITE", name, os_code, false));
+    }
+    *done += static_cast<size_t>(put);
+  }
+  return Status::Ok();
+}
 
 }  // namespace citewalk

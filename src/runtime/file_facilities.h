@@ -8,6 +8,21 @@
 // held exclusively while open. Handles still open when the object is
 // destroyed are closed.
 //
+// The text passes use the reporting forms instead (FOpenReported and the
+// others): they do the same, but a failure that would leave a result cut
+// short or lost without a word comes back as a runtime error that the
+// default error handler reports:
+//   FOPEN   a file that exists but cannot be read (no permission, held by
+//           another program, no regular file): BASE/1001 (21) "Open
+//           error", Quit, Retry, Default; a missing file is no error;
+//   FCREATE a file that cannot be created: BASE/1004 (20) "Create error",
+//           Quit, Retry, Default;
+//   FWRITE  a write of fewer bytes than asked: BASE/1011 (24) "Write
+//           error", Quit, Retry; a retry writes the bytes still missing.
+// Each carries the file name, the OS code and its facility as call level.
+// "Default" leaves the handle -1, so that the pass goes on as the plain
+// facility's failure would.
+//
 // The run's machinery (src/runtime) stands below the phases that use it
 // (passes, tables, analysis, urllist) and above text and platform.
 #ifndef CITEWALK_RUNTIME_FILE_FACILITIES_H_
@@ -17,6 +32,7 @@
 #include <set>
 #include <string_view>
 
+#include "runtime/runtime_error.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -34,12 +50,22 @@ class FileFacilities {
   // length); the buffer keeps its length.
   int64_t FRead(int64_t handle, Text& buffer, int64_t count);
   int64_t FWrite(int64_t handle, std::string_view text);
-  // Writes the first `count` bytes; a count of 0 cuts the file at the
-  // current position.
+  // Writes the first `count` bytes. A count of 0 would cut the file at the
+  // current position, which is always its end here: it writes nothing.
   int64_t FWrite(int64_t handle, std::string_view text, int64_t count);
   bool FClose(int64_t handle);
   // 0, or -1 when the file cannot be deleted.
   int FErase(const Text& name);
+
+  // *handle := FOpen(name), reporting a file that exists but is refused.
+  Status FOpenReported(const Text& name, int64_t* handle);
+  // *handle := FCreate(name), reporting a failure.
+  Status FCreateReported(const Text& name, int64_t* handle);
+  // FWrite(handle, text, count) of the file `name`, from byte *done of the
+  // bytes to write on; *done counts the bytes written so far, 0 at the first
+  // call. Reports a short write; calling again writes what is missing.
+  Status FWriteReported(int64_t handle, const Text& name, std::string_view text, int64_t count,
+                        size_t* done);
 
  private:
   std::set<int64_t> open_;

@@ -4,6 +4,12 @@
 
 namespace citewalk {
 
+bool StepRunner::StepAndPoll(int statement) {
+  if (ended_) return false;
+  statement_ = statement;
+  return PollCancel();
+}
+
 bool StepRunner::PollCancel() {
   steps_to_poll_ = steps_per_poll_;
   if (console_.PollCancel()) {
@@ -28,14 +34,14 @@ StepRunner::Outcome StepRunner::Settle(const Status& status) {
     case HandlerChoice::kQuit:
       break;
   }
-  console_.WriteError(ErrorReport(status.error(), statement_));
+  console_.WriteReport(ErrorReport(status.error(), statement_));
   ended_ = true;
   exit_status_ = 1;
   return Outcome::kEnded;
 }
 
 void StepRunner::EndByCancel(const std::vector<CallLevel>& levels) {
-  console_.WriteError(CancelReport(levels, statement_));
+  console_.WriteReport(CancelReport(levels, statement_));
   ended_ = true;
   exit_status_ = 0;
 }

@@ -14,6 +14,7 @@
 #ifndef CITEWALK_RUNTIME_STEP_RUNNER_H_
 #define CITEWALK_RUNTIME_STEP_RUNNER_H_
 
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -28,10 +29,10 @@ class StepRunner {
   StepRunner& operator=(const StepRunner&) = delete;
 
   [[nodiscard]] bool Step(int statement) {
-    if (ended_) return false;
+    // Most steps only mark the statement; the others take the long way.
+    if (ended_ || --steps_to_poll_ <= 0) return StepAndPoll(statement);
     statement_ = statement;
-    if (--steps_to_poll_ > 0) return true;
-    return PollCancel();
+    return true;
   }
 
   // `op` is any callable returning a Status; it runs again on "Retry".
@@ -43,6 +44,27 @@ class StepRunner {
       if (status.ok()) return true;
       switch (Settle(status)) {
         case Outcome::kRetry:
+          continue;
+        case Outcome::kGoOn:
+          return true;
+        case Outcome::kEnded:
+          return false;
+      }
+    }
+  }
+
+  // Hands the failed outcome of an operation of the current statement to
+  // the default error handler, as Do() does after its first try; "Retry"
+  // runs `retry`, a callable returning a Status. For an operation tried
+  // outside Do() because it runs often and its retry is another call.
+  template <typename Retry>
+  [[nodiscard]] bool Handle(Status failed, Retry&& retry) {
+    Status status = std::move(failed);
+    for (;;) {
+      if (status.ok()) return true;
+      switch (Settle(status)) {
+        case Outcome::kRetry:
+          status = retry();
           continue;
         case Outcome::kGoOn:
           return true;
@@ -72,6 +94,8 @@ class StepRunner {
  private:
   enum class Outcome { kRetry, kGoOn, kEnded };
 
+  // Step() once the run has ended or the console is due to be asked.
+  bool StepAndPoll(int statement);
   bool PollCancel();
   // Carries a failed or cancelled Status through the error handler.
   Outcome Settle(const Status& status);

@@ -84,9 +84,11 @@ size_t AssignOffsets(std::vector<FieldDef>& fields) {
   return offset;
 }
 
-bool FileExists(const std::string& name) {
+// A regular file stands under the name: not a symbolic link, whose refusal
+// stays an ordinary one (5), nor a FIFO or device.
+bool RegularFileExists(const std::string& name) {
   std::error_code ec;
-  return std::filesystem::exists(name, ec);
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec));
 }
 
 }  // namespace
@@ -112,6 +114,7 @@ Status DbfTable::Create(const std::string& file_name, std::vector<FieldDef> fiel
     return Status::Error(CreateError(file_name, opened.os_code));
   }
   std::unique_ptr<DbfTable> created(new DbfTable(file_name, opened.file, std::move(fields)));
+  created->file_size_ = 0;  // made empty by the creation
   TodayBytes(created->header_date_);
   std::string bytes =
       EncodeHeader(0, created->header_length_, created->record_length_, created->header_date_);
@@ -136,7 +139,7 @@ Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* t
   platform::OpenResult opened = platform::OpenExclusive(file_name);
   if (opened.file == platform::kNoFile) {
     // A file that exists but cannot be opened for writing counts as held.
-    int code = opened.os_code == 5 && FileExists(file_name) ? 32 : opened.os_code;
+    int code = opened.os_code == 5 && RegularFileExists(file_name) ? 32 : opened.os_code;
     return Status::Error(OpenError(file_name, code));
   }
   // Reads the header and the descriptors up to the terminator.
@@ -200,6 +203,9 @@ uint64_t DbfTable::RecordOffset(uint32_t recno) const {
 }
 
 Status DbfTable::WriteAt(uint64_t offset, const char* data, size_t size) {
+  written_ = true;
+  if (file_size_ >= 0)
+    file_size_ = std::max<int64_t>(file_size_, static_cast<int64_t>(offset + size));
   while (size > 0) {
     int code = 0;
     int64_t n = platform::WriteAt(file_, data, size, offset, &code);
@@ -242,9 +248,13 @@ Status DbfTable::WriteHeaderDated(const char date[3]) {
   uint64_t end = RecordOffset(record_count_ + 1);
   s = WriteAt(end, &kEndOfFile, 1);
   if (!s.ok()) return s;
-  int code = 0;
-  if (!platform::Truncate(file_, end + 1, &code))
-    return Status::Error(WriteError(file_name_, code));
+  // The file is cut after its end-of-file byte unless it already ends there.
+  if (file_size_ != static_cast<int64_t>(end + 1)) {
+    int code = 0;
+    if (!platform::Truncate(file_, end + 1, &code))
+      return Status::Error(WriteError(file_name_, code));
+    file_size_ = static_cast<int64_t>(end + 1);
+  }
   appended_since_header_ = false;
   return Status::Ok();
 }
@@ -273,6 +283,12 @@ Status DbfTable::LeaveCurrent() {
   }
   record_changed_ = false;
   return Status::Ok();
+}
+
+Status DbfTable::WritePendingNow() {
+  Status s = LeaveCurrent();
+  if (s.ok()) s = FlushAppends();
+  return s;
 }
 
 Status DbfTable::FlushAppends() {
@@ -322,8 +338,7 @@ Status DbfTable::Window(uint32_t recno, const char** record) {
 }
 
 Status DbfTable::GoTo(uint32_t recno) {
-  Status s = LeaveCurrent();
-  if (s.ok()) s = FlushAppends();
+  Status s = WritePending();
   if (!s.ok()) return s;
   if (in_memory_) {
     MoveHeld(recno);
@@ -357,8 +372,8 @@ Status DbfTable::AppendRecord(std::string_view body) {
   // record always follows those still held.
   size_t keep = std::min<size_t>(body.size(), record_length_ - 1u);
   record_[0] = kLiveFlag;
-  record_.replace(1, keep, body.data(), keep);
-  std::fill(record_.begin() + 1 + static_cast<std::ptrdiff_t>(keep), record_.end(), ' ');
+  if (keep > 0) std::memcpy(record_.data() + 1, body.data(), keep);
+  std::memset(record_.data() + 1 + keep, ' ', record_.size() - 1 - keep);
   ++record_count_;
   current_ = record_count_;
   record_changed_ = true;
@@ -377,11 +392,43 @@ bool DbfTable::AppendHeld(std::string_view body) {
   return true;
 }
 
+Status DbfTable::SecureAppended() {
+  if (!in_memory_) {
+    Status s = LeaveCurrent();
+    return s.ok() ? FlushAppends() : s;
+  }
+  uint64_t size = RecordOffset(record_count_ + 1) + 1;  // the end-of-file byte included
+  if (size == reserved_) return Status::Ok();
+  int code = 0;
+  // Room beyond what the records need goes back, as a pack gives it back.
+  written_ = true;
+  bool secured = size > reserved_ ? platform::Reserve(file_, size, &code)
+                                  : platform::Truncate(file_, size, &code);
+  if (!secured) return Status::Error(WriteError(file_name_, code));
+  // A reservation may or may not grow the file, so its size is known again
+  // only after a cut.
+  file_size_ = size > reserved_ ? -1 : static_cast<int64_t>(size);
+  reserved_ = size;
+  return Status::Ok();
+}
+
 std::string_view DbfTable::FieldBytes(int index) const {
   EnsureRecord();
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   return std::string_view(record_).substr(static_cast<size_t>(field.offset),
                                           static_cast<size_t>(field.width));
+}
+
+std::string_view DbfTable::FieldKept(int index) const {
+  const FieldDef& field = fields_[static_cast<size_t>(index)];
+  if (in_memory_ && !record_ready_ && !eof()) {
+    // The record is unchanged since it was held (a change makes it ready).
+    std::string_view kept = held_.Kept(current_);
+    const size_t offset = static_cast<size_t>(field.offset);
+    if (kept.size() <= offset) return std::string_view();
+    return TrimView(kept.substr(offset, static_cast<size_t>(field.width)));
+  }
+  return TrimView(FieldBytes(index));
 }
 
 void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
@@ -390,9 +437,9 @@ void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   size_t width = static_cast<size_t>(field.width);
   size_t keep = std::min(bytes.size(), width);
-  size_t at = static_cast<size_t>(field.offset);
-  record_.replace(at, keep, bytes.data(), keep);
-  std::fill_n(record_.begin() + static_cast<std::ptrdiff_t>(at + keep), width - keep, ' ');
+  char* at = record_.data() + field.offset;
+  std::memcpy(at, bytes.data(), keep);
+  std::memset(at + keep, ' ', width - keep);
   record_changed_ = true;
 }
 
@@ -476,8 +523,7 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
                                 const std::function<bool()>& cancelled, bool* was_cancelled) {
   *was_cancelled = false;
   if (eof()) return Status::Ok();
-  Status s = LeaveCurrent();
-  if (s.ok()) s = FlushAppends();
+  Status s = WritePending();
   if (!s.ok()) return s;
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   if (in_memory_) {
@@ -502,9 +548,9 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
   return GoTo(record_count_ + 1);
 }
 
-Status DbfTable::Close() {
+Status DbfTable::Close(bool commit) {
   if (file_ == platform::kNoFile) return Status::Ok();
-  if (in_memory_) return CloseFromMemory();
+  if (in_memory_) return CloseFromMemory(commit);
   Status first = LeaveCurrent();
   Status s = FlushAppends();
   if (first.ok()) first = s;
@@ -524,23 +570,25 @@ Status DbfTable::Close() {
     disk_records_ = std::min(disk_records_, record_count_);
     if (first.ok()) first = s;
   }
-  return SyncAndRelease(first);
+  return SyncAndRelease(first, commit);
 }
 
 Status DbfTable::WriteClosingHeader(const char date[3]) {
   Status s = WriteHeaderDated(date);
   if (!s.ok() && record_count_ > 0) {
     // No room for the end-of-file byte past the last record: it takes the
-    // place of that record instead.
+    // place of that record instead, so that the file stays a table. The
+    // record is lost, and the failed write is still reported.
     --record_count_;
-    s = WriteHeaderDated(date);
+    (void)WriteHeaderDated(date);
   }
   return s;
 }
 
-Status DbfTable::SyncAndRelease(Status first) {
+Status DbfTable::SyncAndRelease(Status first, bool commit) {
   int code = 0;
-  if (!platform::Sync(file_, &code) && first.ok()) {
+  // A table that was only read has nothing to commit.
+  if (commit && written_ && !platform::Sync(file_, &code) && first.ok()) {
     first = Status::Error(WriteError(file_name_, code));
   }
   platform::Close(file_);
@@ -588,19 +636,10 @@ bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,
   const size_t from = static_cast<size_t>(field.offset);
   const size_t to = from + static_cast<size_t>(field.width);
   const bool ends_in_blank = !needle.empty() && needle.back() == ' ';
-  std::string whole;
   for (uint32_t first = current_; first <= record_count_;) {
     uint32_t last = std::min(record_count_, first + (kSeekPollRecords - 1));
-    uint32_t found = 0;
-    if (!ends_in_blank) {
-      found = held_.Find(first, last, from, to, needle);
-    } else {
-      for (uint32_t recno = first; recno <= last && found == 0; ++recno) {
-        whole.resize(record_length_);
-        held_.CopyOut(recno, whole.data(), whole.size());
-        if (Contains(needle, std::string_view(whole).substr(from, to - from))) found = recno;
-      }
-    }
+    uint32_t found = ends_in_blank ? HeldSeekPadded(first, last, field, needle)
+                                   : held_.Find(first, last, from, to, needle);
     if (found != 0) {
       MoveHeld(found);
       return true;
@@ -614,6 +653,17 @@ bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,
   }
   MoveHeld(record_count_ + 1);
   return false;
+}
+
+uint32_t DbfTable::HeldSeekPadded(uint32_t first, uint32_t last, const FieldDef& field,
+                                  std::string_view needle) const {
+  std::string whole(record_length_, ' ');
+  for (uint32_t recno = first; recno <= last; ++recno) {
+    held_.CopyOut(recno, whole.data(), whole.size());
+    std::string_view value(whole.data() + field.offset, static_cast<size_t>(field.width));
+    if (Contains(needle, value)) return recno;
+  }
+  return 0;
 }
 
 // Writes the held records to the file from record 1, in blocks; *written
@@ -646,6 +696,7 @@ Status DbfTable::Spill() {
   EnsureRecord();
   disk_records_ = record_count_;
   in_memory_ = false;
+  reserved_ = 0;
   held_.Release();
   return Status::Ok();
 }
@@ -654,7 +705,7 @@ Status DbfTable::Spill() {
 // the count and the date of its last write (today after an append), 0x1A
 // and the cut. Records that do not fit on the disk are given up, so that
 // the header, the records and the end-of-file byte still agree.
-Status DbfTable::CloseFromMemory() {
+Status DbfTable::CloseFromMemory(bool commit) {
   Status first = LeaveCurrent();
   if (memory_changed_) {
     uint32_t written = 0;
@@ -674,8 +725,9 @@ Status DbfTable::CloseFromMemory() {
     if (first.ok()) first = s;
   }
   in_memory_ = false;
+  reserved_ = 0;
   held_.Release();
-  return SyncAndRelease(first);
+  return SyncAndRelease(first, commit);
 }
 
 }  // namespace citewalk

@@ -35,8 +35,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/runtime_error.h"
 #include "platform/file.h"
+#include "runtime/runtime_error.h"
 #include "tables/held_records.h"
 
 namespace citewalk {
@@ -84,6 +84,12 @@ class DbfTable {
   // with `body` (cut or blank-padded) as the bytes after the deletion flag.
   Status AppendBlank();
   Status AppendRecord(std::string_view body);
+  // Makes sure the records appended so far can reach the file, so that a
+  // full disk or a file-size limit shows now, as it would if every record
+  // had been written at its append: a table in the file writes the records
+  // it collects, a table in memory reserves the file room they will take
+  // (one call when that room changes). The text load calls it at its end.
+  Status SecureAppended();
   // The text load's way for a line: appends it as AppendRecord() does when
   // the table keeps its records in memory and has room, and returns true;
   // false, with nothing done, when AppendRecord() must take it.
@@ -91,6 +97,9 @@ class DbfTable {
 
   // The bytes of a field of the current record; blanks at end of file.
   std::string_view FieldBytes(int index) const;
+  // The same without the field's trailing blanks; a record held in memory
+  // is read where it is kept, without making up its padding.
+  std::string_view FieldKept(int index) const;
   // Stores exactly width bytes into a field of the current record (ignored
   // at end of file).
   void SetFieldBytes(int index, std::string_view bytes);
@@ -105,9 +114,11 @@ class DbfTable {
   // search stops where it is and *was_cancelled is set.
   Status SeekContaining(int index, std::string_view needle, const std::function<bool()>& cancelled,
                         bool* was_cancelled);
-  // Writes what is pending, the header after an append, flushes to disk and
-  // releases the file. The table is closed even when a write fails.
-  Status Close();
+  // Writes what is pending and the header after an append, commits the file
+  // to the disk when anything was written to it since the open, and
+  // releases it; the table is closed even when a write fails. `commit`
+  // false: the file is deleted next, so it is not committed.
+  Status Close(bool commit = true);
 
  private:
   DbfTable(std::string file_name, platform::NativeFile file, std::vector<FieldDef> fields);
@@ -121,24 +132,35 @@ class DbfTable {
   Status WriteClosingHeader(const char date[3]);
   // Flushes the file to disk and closes it; returns `first`, or the flush's
   // write error when `first` is ok.
-  Status SyncAndRelease(Status first);
+  Status SyncAndRelease(Status first, bool commit);
   Status WriteHeaderDated(const char date[3]);
   // Memory mode: starts it on an empty table; writes the records to the file
   // and goes on there; writes the whole file at Close().
   void EnterMemory();
   Status Spill();
   Status WriteHeldRecords(uint32_t* written);
-  Status CloseFromMemory();
+  Status CloseFromMemory(bool commit);
   // Makes record_ hold the current record (memory mode fills it lazily).
   void EnsureRecord() const;
   // Memory mode: moves to `recno` or to end of file.
   void MoveHeld(uint32_t recno);
   bool HeldSeek(const FieldDef& field, std::string_view needle,
                 const std::function<bool()>& cancelled, bool* was_cancelled);
+  // The first record from `first` to `last` whose field, blank-padded,
+  // holds `needle`, or 0: for a needle that ends in a blank.
+  uint32_t HeldSeekPadded(uint32_t first, uint32_t last, const FieldDef& field,
+                          std::string_view needle) const;
   // Writes the current record if it was changed (into the append block when
   // it is a new record).
   Status LeaveCurrent();
   Status FlushAppends();
+  // LeaveCurrent(), then FlushAppends(); moves and searches mostly find
+  // nothing to write.
+  Status WritePending() {
+    if (!record_changed_ && appends_.empty()) return Status::Ok();
+    return WritePendingNow();
+  }
+  Status WritePendingNow();
   // Writes the deletion marks kept in memory.
   Status WriteDeleteMarks();
   // Makes the read window hold `recno`; returns a pointer to its bytes.
@@ -169,6 +191,9 @@ class DbfTable {
   size_t memory_budget_ = 0;         // 0: the records live in the file
   bool in_memory_ = false;
   bool memory_changed_ = false;  // the file must be written at Close()
+  uint64_t reserved_ = 0;        // file room secured for the held records
+  bool written_ = false;         // something was written since the open
+  int64_t file_size_ = -1;       // the file's size as this table made it; -1: unknown
   HeldRecords held_;
 };
 

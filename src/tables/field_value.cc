@@ -1,13 +1,27 @@
 #include "tables/field_value.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace citewalk {
 
 namespace {
 
-std::string WholeDigits(int64_t value) { return std::to_string(value); }
+// The decimal digits of `value`, with "-" before a negative one, written
+// backwards from `end`; returns where they start.
+char* WholeDigits(int64_t value, char* end) {
+  // Negated in unsigned arithmetic: no overflow for the smallest int64_t.
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  return p;
+}
 
 // The text of `value` rounded to `decimals`, half away from zero.
 std::string DecimalText(double value, int decimals) {
@@ -23,20 +37,25 @@ std::string DecimalText(double value, int decimals) {
 
 }  // namespace
 
-bool FormatNumericField(const Number& value, int width, int decimals, std::string* bytes) {
-  std::string text;
+bool FormatNumericField(const Number& value, int width, int decimals, char* out) {
+  char digits[24];
+  std::string decimal_text;
+  std::string_view text;
   if (value.is_whole && decimals == 0) {
-    text = WholeDigits(value.whole);
+    char* end = digits + sizeof digits;
+    const char* begin = WholeDigits(value.whole, end);
+    text = std::string_view(begin, static_cast<size_t>(end - begin));
   } else {
-    text = DecimalText(value.AsDouble(), decimals);
+    decimal_text = DecimalText(value.AsDouble(), decimals);
+    text = decimal_text;
   }
   size_t w = static_cast<size_t>(width);
   if (text.size() > w) {
-    bytes->assign(w, '*');
+    std::memset(out, '*', w);
     return false;
   }
-  bytes->assign(w - text.size(), ' ');
-  *bytes += text;
+  std::memset(out, ' ', w - text.size());
+  std::memcpy(out + (w - text.size()), text.data(), text.size());
   return true;
 }
 

@@ -18,9 +18,9 @@
 
 namespace citewalk {
 
-// Sets *bytes to exactly `width` bytes; returns false (asterisks) when the
+// Writes exactly `width` bytes at `out`; returns false (asterisks) when the
 // number does not fit.
-bool FormatNumericField(const Number& value, int width, int decimals, std::string* bytes);
+bool FormatNumericField(const Number& value, int width, int decimals, char* out);
 
 // The number a numeric field holds; its display width is the field width.
 Number ReadNumericField(std::string_view bytes, int decimals);

@@ -8,20 +8,24 @@
 
 namespace citewalk {
 
-size_t HeldRecords::KeptLength(char flag, std::string_view body) {
-  size_t kept_body = TrimView(body).size();
-  return kept_body == 0 && flag == ' ' ? 0 : 1 + kept_body;
+size_t HeldRecords::TrimmedLength(std::string_view body) { return TrimView(body).size(); }
+
+char* HeldRecords::Grow(size_t more) {
+  if (capacity_ - size_ < more) {
+    size_t capacity = std::max<size_t>(capacity_ * 2, 4096);
+    while (capacity - size_ < more) capacity *= 2;
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+  return bytes_.get() + size_;
 }
 
-bool HeldRecords::Append(char flag, std::string_view body, size_t budget) {
-  const size_t length = KeptLength(flag, body);
-  if (bytes_used() + length + sizeof(Span) > budget) return false;
-  const size_t offset = bytes_.size();
-  spans_.push_back(Span{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
-  if (length == 0) return true;
-  bytes_.push_back(flag);
-  bytes_.append(body.data(), length - 1);
-  return true;
+char* HeldRecords::Extend(size_t more) {
+  char* at = Grow(more);
+  size_ += more;
+  return at;
 }
 
 void HeldRecords::Store(uint32_t recno, std::string_view record) {
@@ -29,10 +33,10 @@ void HeldRecords::Store(uint32_t recno, std::string_view record) {
   Span& span = spans_[recno - 1];
   if (kept.size() <= span.length) {
     // In place: the bytes after the new end are left unused.
-    std::memcpy(bytes_.data() + span.offset, kept.data(), kept.size());
+    std::memcpy(bytes_.get() + span.offset, kept.data(), kept.size());
   } else {
-    span.offset = static_cast<uint32_t>(bytes_.size());
-    bytes_.append(kept);
+    span.offset = static_cast<uint32_t>(size_);
+    std::memcpy(Extend(kept.size()), kept.data(), kept.size());
     in_order_ = in_order_ && recno == size();
   }
   span.length = static_cast<uint32_t>(kept.size());
@@ -48,27 +52,27 @@ void HeldRecords::CopyOut(uint32_t recno, char* out, size_t length) const {
 uint32_t HeldRecords::RemoveDeleted(uint32_t marked_through) {
   if (marked_through >= size()) {
     // All gone: the memory is kept for the records that come next.
-    bytes_.clear();
+    size_ = 0;
     spans_.clear();
     in_order_ = true;
     return 0;
   }
-  std::string bytes;
-  std::vector<Span> spans;
+  HeldRecords kept_records;
   for (uint32_t recno = marked_through + 1; recno <= size(); ++recno) {
     std::string_view kept = Kept(recno);
     if (!kept.empty() && kept[0] == '*') continue;
-    spans.push_back(Span{static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(kept.size())});
-    bytes.append(kept);
+    kept_records.spans_.push_back(
+        Span{static_cast<uint32_t>(kept_records.size_), static_cast<uint32_t>(kept.size())});
+    if (!kept.empty()) std::memcpy(kept_records.Extend(kept.size()), kept.data(), kept.size());
   }
-  bytes_.swap(bytes);
-  spans_.swap(spans);
-  in_order_ = true;
+  *this = std::move(kept_records);
   return size();
 }
 
 void HeldRecords::Release() {
-  std::string().swap(bytes_);
+  bytes_.reset();
+  size_ = 0;
+  capacity_ = 0;
   std::vector<Span>().swap(spans_);
   in_order_ = true;
 }
@@ -79,13 +83,13 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
   if (!in_order_) return FindEach(first, last, from, to, needle);
   const size_t begin = spans_[first - 1].offset;
   const size_t end = spans_[last - 1].offset + spans_[last - 1].length;
-  const std::string_view block = std::string_view(bytes_).substr(begin, end - begin);
+  const std::string_view block(bytes_.get() + begin, end - begin);
   size_t index = first - 1;  // the record the scan has reached
   size_t scan = 0;           // where the search goes on within the block
   while (scan < block.size()) {
     const char* hit = FindBytes(block.substr(scan), needle);
     if (hit == nullptr) return 0;
-    const size_t at = static_cast<size_t>(hit - bytes_.data());
+    const size_t at = static_cast<size_t>(hit - bytes_.get());
     while (index + 1 < last && spans_[index + 1].offset <= at) ++index;
     const Span& span = spans_[index];
     // A hit across two records, in a record's flag byte or outside the

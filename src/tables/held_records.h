@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +23,30 @@ class HeldRecords {
   uint32_t size() const { return static_cast<uint32_t>(spans_.size()); }
   // Memory the records take, with what a store of a longer record left
   // behind.
-  size_t bytes_used() const { return bytes_.size() + spans_.size() * sizeof(Span); }
+  size_t bytes_used() const { return size_ + spans_.size() * sizeof(Span); }
   // Adds the record `flag` + `body` after the last one, unless bytes_used()
-  // would then exceed `budget`; false when it does not fit.
-  bool Append(char flag, std::string_view body, size_t budget);
+  // would then exceed `budget`; false when it does not fit. Every line of a
+  // loaded page comes this way, so it is written out here.
+  bool Append(char flag, std::string_view body, size_t budget) {
+    // Most lines end in a byte other than a blank and are kept whole.
+    const size_t kept_body =
+        !body.empty() && body.back() != ' ' ? body.size() : TrimmedLength(body);
+    const size_t length = kept_body == 0 && flag == ' ' ? 0 : 1 + kept_body;
+    if (bytes_used() + length + sizeof(Span) > budget) return false;
+    spans_.push_back(Span{static_cast<uint32_t>(size_), static_cast<uint32_t>(length)});
+    if (length == 0) return true;
+    char* at = capacity_ - size_ >= length ? bytes_.get() + size_ : Grow(length);
+    size_ += length;
+    at[0] = flag;
+    std::memcpy(at + 1, body.data(), length - 1);
+    return true;
+  }
   // Replaces the bytes of record `recno` (flag included).
   void Store(uint32_t recno, std::string_view record);
   // The kept bytes of record `recno`: the record without trailing blanks.
   std::string_view Kept(uint32_t recno) const {
     const Span& span = spans_[recno - 1];
-    return std::string_view(bytes_).substr(span.offset, span.length);
+    return std::string_view(bytes_.get() + span.offset, span.length);
   }
   // The first record from `first` to `last` (1-based, inclusive) whose
   // kept bytes hold `needle` wholly inside [`from`, `to`) of the record, or
@@ -52,13 +68,21 @@ class HeldRecords {
     uint32_t offset;
     uint32_t length;
   };
-  static size_t KeptLength(char flag, std::string_view body);
+  // The length of `body` without its trailing blanks.
+  static size_t TrimmedLength(std::string_view body);
+  // Makes room for `more` bytes after the used ones and returns where they
+  // go; Extend() also counts them as used.
+  char* Grow(size_t more);
+  char* Extend(size_t more);
 
   // Record by record, for records out of order.
   uint32_t FindEach(uint32_t first, uint32_t last, size_t from, size_t to,
                     std::string_view needle) const;
 
-  std::string bytes_;
+  // The records' bytes: size_ used of capacity_, grown by doubling.
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
   std::vector<Span> spans_;
   bool in_order_ = true;  // record offsets rise with the record numbers
 };

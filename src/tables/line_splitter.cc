@@ -1,7 +1,7 @@
 #include "tables/line_splitter.h"
 
-#include <cstring>
-#include <utility>
+#include <algorithm>
+#include <cstdint>
 
 #include "text/byte_search.h"
 
@@ -10,11 +10,11 @@ namespace citewalk {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
+constexpr size_t kMasksAtOnce = 16;  // the LFs of 1024 bytes are found at once
 
 }  // namespace
 
-LineSplitter::LineSplitter(size_t keep, LineHandler on_line)
-    : keep_(keep), on_line_(std::move(on_line)) {
+LineSplitter::LineSplitter(size_t keep, Sink* sink) : keep_(keep), sink_(sink) {
   head_.reserve(keep_);
 }
 
@@ -52,31 +52,51 @@ bool LineSplitter::Scan(const char* data, size_t size) {
       Take("\r", 1);
     }
   }
-  while (i < size) {
-    const char* end = FindCrLf(std::string_view(data + i, size - i));
-    if (end == nullptr) {
-      // The rest belongs to the open line; a CR at the very end may be the
-      // first half of its line end.
-      if (data[size - 1] == '\r') {
-        Take(data + i, size - i - 1);
-        held_cr_ = true;
-        line_open_ = true;
-      } else {
-        Take(data + i, size - i);
+  // The LFs are taken from masks of 64 bytes; one with a CR before it ends
+  // a line. An LF at `i` follows the LF of the last line end (or the piece's
+  // first byte), so no pair is missed or counted twice.
+  uint64_t masks[kMasksAtOnce];
+  for (size_t group = i; group < size; group += 64 * kMasksAtOnce) {
+    const std::string_view part(data + group, std::min(size - group, 64 * kMasksAtOnce));
+    size_t count = ByteMasks(part, '\n', '\n', masks, kMasksAtOnce);
+    const size_t whole = 64 * count;
+    if (whole < part.size()) {
+      // The last bytes of the piece, fewer than 64, make one more mask.
+      uint64_t tail = 0;
+      for (size_t k = 0; k < part.size() - whole; ++k) {
+        if (part[whole + k] == '\n') tail |= uint64_t{1} << k;
       }
-      break;
+      masks[count++] = tail;
     }
-    size_t at = static_cast<size_t>(end - data);
-    if (!line_open_) {
-      // The whole line lies in this piece: it is handed on where it stands.
-      if (!on_line_(std::string_view(data + i, std::min(at - i, keep_)))) return false;
+    for (size_t j = 0; j < count; ++j) {
+      const size_t base = group + 64 * j;
+      for (uint64_t lfs = masks[j]; lfs != 0; lfs &= lfs - 1) {
+        const size_t lf = base + static_cast<size_t>(__builtin_ctzll(lfs));
+        if (lf == 0 || data[lf - 1] != '\r') continue;
+        if (!CompleteLine(data, i, lf - 1)) return false;
+        i = lf + 1;
+      }
+    }
+  }
+  if (i < size) {
+    // The rest belongs to the open line; a CR at the very end may be the
+    // first half of its line end.
+    if (data[size - 1] == '\r') {
+      Take(data + i, size - i - 1);
+      held_cr_ = true;
+      line_open_ = true;
     } else {
-      Take(data + i, at - i);
-      if (!EndLine()) return false;
+      Take(data + i, size - i);
     }
-    i = at + 2;
   }
   return true;
+}
+
+bool LineSplitter::CompleteLine(const char* data, size_t from, size_t cr) {
+  // A whole line in this piece is handed on where it stands.
+  if (!line_open_) return sink_->Line(std::string_view(data + from, std::min(cr - from, keep_)));
+  Take(data + from, cr - from);
+  return EndLine();
 }
 
 void LineSplitter::Take(const char* data, size_t size) {
@@ -86,7 +106,7 @@ void LineSplitter::Take(const char* data, size_t size) {
 }
 
 bool LineSplitter::EndLine() {
-  bool go_on = on_line_(head_);
+  bool go_on = sink_->Line(head_);
   head_.clear();
   line_open_ = false;
   return go_on;

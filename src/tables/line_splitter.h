@@ -11,7 +11,6 @@
 #define CITEWALK_TABLES_LINE_SPLITTER_H_
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,25 +18,32 @@ namespace citewalk {
 
 class LineSplitter {
  public:
-  // Receives the first `keep` bytes of each completed line; returns false
-  // to stop the splitting.
-  using LineHandler = std::function<bool(std::string_view head)>;
+  // Receives the completed lines.
+  class Sink {
+   public:
+    virtual ~Sink() = default;
+    // The first `keep` bytes of a line; returns false to stop the splitting.
+    virtual bool Line(std::string_view head) = 0;
+  };
 
-  LineSplitter(size_t keep, LineHandler on_line);
+  // `sink` must outlive the splitter.
+  LineSplitter(size_t keep, Sink* sink);
 
-  // Feeds the next piece; false when the handler stopped.
+  // Feeds the next piece; false when the sink stopped.
   bool Feed(std::string_view piece);
-  // The stream has ended: completes the last line; false when the handler
+  // The stream has ended: completes the last line; false when the sink
   // stopped.
   bool Finish();
 
  private:
+  // Hands on the line [from, cr) of `data`, which ends with a CR LF at `cr`.
+  bool CompleteLine(const char* data, size_t from, size_t cr);
   bool Scan(const char* data, size_t size);
   void Take(const char* data, size_t size);
   bool EndLine();
 
   size_t keep_;
-  LineHandler on_line_;
+  Sink* sink_;
   std::string head_;        // first keep_ bytes of the current line
   bool line_open_ = false;  // the current line has a byte (or a held CR)
   bool held_cr_ = false;    // a CR ended the last piece

@@ -1,6 +1,7 @@
 #include "tables/text_load.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/file.h"
 #include "tables/line_splitter.h"
@@ -25,6 +26,24 @@ class ReadFile {
   platform::NativeFile file_;
 };
 
+// Puts each line into the table: straight into its held records while they
+// have room, else as a record appended the general way.
+class TableSink : public LineSplitter::Sink {
+ public:
+  explicit TableSink(DbfTable& table) : table_(table) {}
+  bool Line(std::string_view head) override {
+    if (table_.AppendHeld(head)) return true;
+    appended_ = table_.AppendRecord(head);
+    return appended_.ok();
+  }
+  // The failed append that stopped the load.
+  Status& appended() { return appended_; }
+
+ private:
+  DbfTable& table_;
+  Status appended_;
+};
+
 }  // namespace
 
 Status LoadText(const std::string& file_name, DbfTable& table,
@@ -36,26 +55,23 @@ Status LoadText(const std::string& file_name, DbfTable& table,
   }
   ReadFile file(opened.file);
 
-  Status appended;
-  LineSplitter splitter(table.body_length(), [&](std::string_view head) {
-    if (table.AppendHeld(head)) return true;
-    appended = table.AppendRecord(head);
-    return appended.ok();
-  });
+  TableSink sink(table);
+  LineSplitter splitter(table.body_length(), &sink);
   std::unique_ptr<char[]> buffer(new char[kReadBlock]);
   for (;;) {
     int code = 0;
     int64_t got = platform::Read(file.get(), buffer.get(), kReadBlock, &code);
     if (got < 0) return Status::Error(TextReadError(file_name, code));
     if (got == 0) break;
-    if (!splitter.Feed(std::string_view(buffer.get(), static_cast<size_t>(got)))) return appended;
+    if (!splitter.Feed(std::string_view(buffer.get(), static_cast<size_t>(got))))
+      return std::move(sink.appended());
     if (cancelled && cancelled()) {
       *was_cancelled = true;
       return Status::Ok();
     }
   }
-  if (!splitter.Finish()) return appended;
-  return Status::Ok();
+  if (!splitter.Finish()) return std::move(sink.appended());
+  return table.SecureAppended();
 }
 
 }  // namespace citewalk

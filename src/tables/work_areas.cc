@@ -1,5 +1,6 @@
 #include "tables/work_areas.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct WorkAreas::Area {
   bool has_condition = false;
   Text needle;
   std::string field;
+  int field_index = -1;  // of `field` in the area's table; fields never change
   int statement = 0;
 };
 
@@ -44,7 +46,9 @@ int FindField(const DbfTable* table, std::string_view name) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const std::string& stored = fields[i].name;
     if (stored.size() != name.size()) continue;
-    if (stored == name) return static_cast<int>(i);  // written in upper case
+    if (std::memcmp(stored.data(), name.data(), name.size()) == 0) {
+      return static_cast<int>(i);  // written in upper case
+    }
     size_t k = 0;
     while (k < name.size()) {
       char c = name[k];
@@ -70,11 +74,14 @@ std::string AliasOf(const std::string& file) {
   return Upper(file.substr(base, dot == std::string::npos ? std::string::npos : dot - base));
 }
 
-// Adds the call levels (innermost first) to a failed or cancelled status.
-Status WithLevels(Status status, std::initializer_list<const char*> levels) {
-  if (!status.ok()) {
-    for (const char* level : levels) status.Within(level);
-  }
+void AddLevels(Status& status, std::initializer_list<const char*> levels) {
+  for (const char* level : levels) status.Within(level);
+}
+
+// Adds the call levels (innermost first) to a failed or cancelled status;
+// an ok one passes straight through.
+inline Status WithLevels(Status status, std::initializer_list<const char*> levels) {
+  if (!status.ok()) AddLevels(status, levels);
   return status;
 }
 
@@ -161,9 +168,9 @@ void WorkAreas::KeepInMemory(const std::string& alias, size_t budget) {
 WorkAreas::Area& WorkAreas::Current() { return *areas_[current_ - 1]; }
 const WorkAreas::Area& WorkAreas::Current() const { return *areas_[current_ - 1]; }
 
-Status WorkAreas::CloseArea(Area& area) {
+Status WorkAreas::CloseArea(Area& area, bool commit) {
   Status s;
-  if (area.table) s = area.table->Close();
+  if (area.table) s = area.table->Close(commit);
   area.table.reset();
   area.alias.clear();
   area.found = false;
@@ -222,7 +229,7 @@ Status WorkAreas::Use(const std::string& name) {
   return Status::Ok();
 }
 
-void WorkAreas::Select(const Text& area) {
+void WorkAreas::Select(std::string_view area) {
   if (!area.empty() && area[0] >= '0' && area[0] <= '9') {
     int number = 0;
     for (size_t i = 0; i < area.size() && area[i] >= '0' && area[i] <= '9' && number < 1000; ++i) {
@@ -249,7 +256,7 @@ Status WorkAreas::Append() {
 }
 
 // Finds the field a store goes to; the error names the field as written.
-static Status StoreTarget(DbfTable* table, const std::string& field, char type, int* index) {
+static Status StoreTarget(DbfTable* table, std::string_view field, char type, int* index) {
   *index = FindField(table, field);
   if (*index < 0) return Status::Error(VariableDoesNotExist(Upper(field)));
   if (table->fields()[static_cast<size_t>(*index)].type != type) {
@@ -258,7 +265,7 @@ static Status StoreTarget(DbfTable* table, const std::string& field, char type, 
   return Status::Ok();
 }
 
-Status WorkAreas::Replace(const std::string& field, const Text& value) {
+Status WorkAreas::Replace(std::string_view field, std::string_view value) {
   DbfTable* table = Current().table.get();
   int index = -1;
   Status s = StoreTarget(table, field, 'C', &index);
@@ -267,15 +274,15 @@ Status WorkAreas::Replace(const std::string& field, const Text& value) {
   return Status::Ok();
 }
 
-Status WorkAreas::Replace(const std::string& field, const Number& value) {
+Status WorkAreas::Replace(std::string_view field, const Number& value) {
   DbfTable* table = Current().table.get();
   int index = -1;
   Status s = StoreTarget(table, field, 'N', &index);
   if (!s.ok()) return s;
   const FieldDef& def = table->fields()[static_cast<size_t>(index)];
-  std::string bytes;
-  bool fits = FormatNumericField(value, def.width, def.decimals, &bytes);
-  table->SetFieldBytes(index, bytes);
+  char bytes[256];  // a numeric field is at most 255 bytes wide
+  bool fits = FormatNumericField(value, def.width, def.decimals, bytes);
+  table->SetFieldBytes(index, std::string_view(bytes, static_cast<size_t>(def.width)));
   if (!fits) return Status::Error(DataWidthError(def.name));
   return Status::Ok();
 }
@@ -294,10 +301,11 @@ Status WorkAreas::Pack() {
   return WithLevels(area.table->Pack(), {"__DBPACK"});
 }
 
-Status WorkAreas::CloseAll() {
+Status WorkAreas::CloseAll(bool scratch_deleted_next) {
   Status first;
   for (auto& area : areas_) {
-    Status s = CloseArea(*area);
+    bool scratch = memory_budget_ > 0 && area->table && area->alias == memory_alias_;
+    Status s = CloseArea(*area, !(scratch_deleted_next && scratch));
     if (first.ok() && !s.ok()) first = s;
   }
   current_ = 1;
@@ -337,13 +345,24 @@ bool WorkAreas::Eof() const {
 
 bool WorkAreas::Found() const { return Current().found; }
 
+uint32_t WorkAreas::RecNo() const {
+  const Area& area = Current();
+  return area.table ? area.table->recno() : 0;
+}
+
+uint32_t WorkAreas::RecordCount(int area) const {
+  if (area < 1 || area > kAreaCount) return 0;
+  const Area& held = *areas_[area - 1];
+  return held.table ? held.table->record_count() : 0;
+}
+
 // Searches from the current record on with the area's condition.
 Status WorkAreas::Search(const char* operation) {
   Area& area = Current();
   DbfTable& table = *area.table;
   area.found = false;
   if (table.eof()) return Status::Ok();
-  int index = table.FieldIndex(area.field);
+  const int index = area.field_index;
   if (index < 0) {
     Status s = Status::Error(VariableDoesNotExist(area.field));
     s.error().levels.push_back(CallLevel{"(b)CITEWALK", area.statement});
@@ -357,12 +376,13 @@ Status WorkAreas::Search(const char* operation) {
   return Status::Ok();
 }
 
-Status WorkAreas::Locate(const Text& needle, const std::string& field, int statement) {
+Status WorkAreas::Locate(std::string_view needle, std::string_view field, int statement) {
   Area& area = Current();
   if (!area.table) return Fail(WorkareaNotInUse("__DBLOCATE"), {"__DBLOCATE"});
   area.has_condition = true;
   area.needle = needle;
   area.field = Upper(field);
+  area.field_index = area.table->FieldIndex(area.field);
   area.statement = statement;
   area.found = false;
   Status s = area.table->GoTo(1);
@@ -381,7 +401,7 @@ Status WorkAreas::Continue() {
   return Search("__DBCONTINUE");
 }
 
-Text WorkAreas::FieldText(const std::string& field) const { return Text(FieldView(field)); }
+Text WorkAreas::FieldText(std::string_view field) const { return Text(FieldView(field)); }
 
 std::string_view WorkAreas::FieldView(std::string_view field) const {
   const DbfTable* table = Current().table.get();
@@ -390,7 +410,14 @@ std::string_view WorkAreas::FieldView(std::string_view field) const {
   return table->FieldBytes(index);
 }
 
-Number WorkAreas::FieldNumber(const std::string& field) const {
+std::string_view WorkAreas::FieldKept(std::string_view field) const {
+  const DbfTable* table = Current().table.get();
+  int index = FindField(table, field);
+  if (index < 0) return std::string_view();
+  return table->FieldKept(index);
+}
+
+Number WorkAreas::FieldNumber(std::string_view field) const {
   const DbfTable* table = Current().table.get();
   int index = FindField(table, field);
   if (index < 0) return Number();

@@ -56,20 +56,22 @@ class WorkAreas {
   // DBUSEAREA in the current area, exclusive, read-write.
   Status Use(const std::string& name);
   // DBSELECTAREA by a text: one that begins with a digit names the area.
-  void Select(const Text& area);
+  void Select(std::string_view area);
   int current_area() const;
   // True when the current area holds a table.
   bool Used() const;
 
   Status Append();  // DBAPPEND
-  Status Replace(const std::string& field, const Text& value);
-  Status Replace(const std::string& field, const Number& value);
+  Status Replace(std::string_view field, std::string_view value);
+  Status Replace(std::string_view field, const Number& value);
   Status DeleteAll();  // DBEVAL of DBDELETE over all records
   Status Pack();       // __DBPACK
   // DBCLOSEALL: closes all areas (writing pending records and headers,
-  // flushing), area 1 current. Tries every area even after a failure and
-  // returns the first error.
-  Status CloseAll();
+  // committing written files to the disk), area 1 current. Tries every area
+  // even after a failure and returns the first error. `scratch_deleted_next`:
+  // the file of the table kept in memory is deleted right after, so it is
+  // closed complete but not committed.
+  Status CloseAll(bool scratch_deleted_next = false);
 
   // __DBSDF append of a text file, one record per CR LF line.
   Status AppendFromText(const std::string& file_name);
@@ -78,24 +80,32 @@ class WorkAreas {
   Status Skip();   // DBSKIP 1
   bool Eof() const;
   bool Found() const;
+  // The current record number of the current area (record count + 1 at the
+  // end-of-file position), and the record count of area 1 to 3; 0 for an
+  // area without a table.
+  uint32_t RecNo() const;
+  uint32_t RecordCount(int area) const;
   // __DBLOCATE by `needle $ LINE`-style condition on the character field
   // `field`; `statement` is where the condition is written (for "(b)" levels).
-  Status Locate(const Text& needle, const std::string& field, int statement);
+  Status Locate(std::string_view needle, std::string_view field, int statement);
   Status Continue();  // __DBCONTINUE
 
   // Field values of the current record of the current area; blank (or 0)
   // at the end-of-file position. Unknown field or empty area: empty text / 0.
-  Text FieldText(const std::string& field) const;
+  Text FieldText(std::string_view field) const;
   // The same bytes in place: valid until the next operation on the tables.
   std::string_view FieldView(std::string_view field) const;
-  Number FieldNumber(const std::string& field) const;
+  // The same without trailing blanks, read in place even when the record is
+  // held in memory without them.
+  std::string_view FieldKept(std::string_view field) const;
+  Number FieldNumber(std::string_view field) const;
 
  private:
   struct Area;
   Area& Current();
   const Area& Current() const;
   // Closes the area's table (if any) and clears its scan state.
-  static Status CloseArea(Area& area);
+  static Status CloseArea(Area& area, bool commit = true);
   // Puts a table freshly created or opened into the current area.
   void Install(std::unique_ptr<DbfTable> table);
   Status Search(const char* operation);

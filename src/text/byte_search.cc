@@ -1,5 +1,6 @@
 #include "text/byte_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -24,7 +25,7 @@ const char* ScanBytes(const char* from, const char* stop, std::string_view needl
     const void* hit = std::memchr(from, first, static_cast<size_t>(stop - from) + 1);
     if (hit == nullptr) return nullptr;
     const char* at = static_cast<const char*>(hit);
-    if (RestMatches(at, needle)) return at;
+    if (needle.size() == 1 || RestMatches(at, needle)) return at;
     from = at + 1;
   }
   return nullptr;
@@ -53,7 +54,9 @@ const char* FindBy16(const char* begin, size_t starts, std::string_view needle, 
     uint32_t candidates = lanes(0) | lanes(16) << 16;
     while (candidates != 0) {
       const size_t k = static_cast<size_t>(__builtin_ctz(candidates));
-      if (std::memcmp(at + k + 1, needle.data() + 1, m - 2) == 0) return at + k;
+      if (at[k + 1] == needle[1] && std::memcmp(at + k + 2, needle.data() + 2, m - 3) == 0) {
+        return at + k;
+      }
       candidates &= candidates - 1;
     }
   }
@@ -70,92 +73,60 @@ __attribute__((target("avx2"))) const char* FindBy32(const char* begin, size_t s
   const size_t m = needle.size();
   const __m256i first = _mm256_set1_epi8(needle[0]);
   const __m256i last = _mm256_set1_epi8(needle[m - 1]);
-  for (; *i + 64 <= starts; *i += 64) {
-    const char* at = begin + *i;
+  size_t at_start = *i;
+  const char* found = nullptr;
+  for (; at_start + 64 <= starts; at_start += 64) {
+    const char* at = begin + at_start;
     // No helper lambda here: it would not share the function's target.
     const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + m - 1));
     const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 + m - 1));
-    const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last))));
-    const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last))));
-    uint64_t candidates = low | static_cast<uint64_t>(high) << 32;
+    const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last));
+    const __m256i high =
+        _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last));
+    // Most runs of 64 starts hold no candidate: one test passes them.
+    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
+    uint64_t candidates = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                          static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high)))
+                              << 32;
     while (candidates != 0) {
       const size_t k = static_cast<size_t>(__builtin_ctzll(candidates));
-      if (std::memcmp(at + k + 1, needle.data() + 1, m - 2) == 0) return at + k;
+      // The second byte turns most candidates away before a full compare.
+      if (at[k + 1] == needle[1] && std::memcmp(at + k + 2, needle.data() + 2, m - 3) == 0) {
+        found = at + k;
+        break;
+      }
       candidates &= candidates - 1;
     }
+    if (found != nullptr) break;
   }
-  return nullptr;
+  *i = at_start;
+  return found;
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+// Asked once at start, so that a search pays one load for the answer.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
 
-// The LF of the first CR LF from *i on, 32 bytes at a time while 32 remain.
-__attribute__((target("avx2"))) const char* FindCrLfBy32(const char* begin, size_t size,
-                                                         size_t* i) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  for (; *i + 32 <= size; *i += 32) {
-    const char* at = begin + *i;
-    uint32_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), lf)));
-    while (lfs != 0) {
-      const size_t k = static_cast<size_t>(__builtin_ctz(lfs));
-      if (*i + k > 0 && at[k - 1] == '\r') return at + k;
-      lfs &= lfs - 1;
-    }
-  }
-  return nullptr;
-}
+bool HasAvx2() { return kHasAvx2; }
 
-// The first CR or LF from *i on, 32 bytes at a time while 32 remain.
-__attribute__((target("avx2"))) const char* FindLineByteBy32(const char* begin, size_t size,
-                                                             size_t* i) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
-  for (; *i + 32 <= size; *i += 32) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + *i));
-    const uint32_t hits = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
-    if (hits != 0) return begin + *i + __builtin_ctz(hits);
+// The masks of two bytes, 64 bytes each, for `count` runs from `begin`.
+__attribute__((target("avx2"))) void ByteMasksBy32(const char* begin, size_t count, char one,
+                                                   char other, uint64_t* masks) {
+  const __m256i x = _mm256_set1_epi8(one);
+  const __m256i y = _mm256_set1_epi8(other);
+  for (size_t j = 0; j < count; ++j) {
+    const char* at = begin + 64 * j;
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    const uint32_t low = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, x), _mm256_cmpeq_epi8(a, y))));
+    const uint32_t high = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(b, x), _mm256_cmpeq_epi8(b, y))));
+    masks[j] = low | static_cast<uint64_t>(high) << 32;
   }
-  return nullptr;
 }
 #endif
-
-// The same with 16-byte compares.
-const char* FindLineByteBy16(const char* begin, size_t size, size_t* i) {
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; *i + 16 <= size; *i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + *i));
-    const uint32_t hits = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    if (hits != 0) return begin + *i + __builtin_ctz(hits);
-  }
-  return nullptr;
-}
-
-// The same with 16-byte compares.
-const char* FindCrLfBy16(const char* begin, size_t size, size_t* i) {
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; *i + 16 <= size; *i += 16) {
-    const char* at = begin + *i;
-    uint32_t lfs = static_cast<uint32_t>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lf)));
-    while (lfs != 0) {
-      const size_t k = static_cast<size_t>(__builtin_ctz(lfs));
-      if (*i + k > 0 && at[k - 1] == '\r') return at + k;
-      lfs &= lfs - 1;
-    }
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -179,34 +150,28 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
   return nullptr;
 }
 
-const char* FindCrLf(std::string_view block) {
-  const char* begin = block.data();
-  const size_t size = block.size();
-  size_t i = 0;
-  const char* lf = nullptr;
+size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks) {
+  const size_t count = std::min(block.size() / 64, max_masks);
 #if defined(CITEWALK_FIND_BY_32)
-  if (size >= 32 && HasAvx2()) lf = FindCrLfBy32(begin, size, &i);
-#endif
-  if (lf == nullptr) lf = FindCrLfBy16(begin, size, &i);
-  for (; lf == nullptr && i < size; ++i) {
-    if (begin[i] == '\n' && i > 0 && begin[i - 1] == '\r') lf = begin + i;
+  if (HasAvx2()) {
+    ByteMasksBy32(block.data(), count, one, other, masks);
+    return count;
   }
-  return lf == nullptr ? nullptr : lf - 1;
-}
-
-const char* FindLineByte(std::string_view block) {
-  const char* begin = block.data();
-  const size_t size = block.size();
-  size_t i = 0;
-  const char* hit = nullptr;
-#if defined(CITEWALK_FIND_BY_32)
-  if (size >= 32 && HasAvx2()) hit = FindLineByteBy32(begin, size, &i);
 #endif
-  if (hit == nullptr) hit = FindLineByteBy16(begin, size, &i);
-  for (; hit == nullptr && i < size; ++i) {
-    if (begin[i] == '\r' || begin[i] == '\n') hit = begin + i;
+  const __m128i x = _mm_set1_epi8(one);
+  const __m128i y = _mm_set1_epi8(other);
+  for (size_t j = 0; j < count; ++j) {
+    uint64_t bits = 0;
+    for (size_t part = 0; part < 4; ++part) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + 64 * j + 16 * part));
+      const auto hits = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, x), _mm_cmpeq_epi8(bytes, y))));
+      bits |= static_cast<uint64_t>(hits) << (16 * part);
+    }
+    masks[j] = bits;
   }
-  return hit;
+  return count;
 }
 
 #else
@@ -217,13 +182,17 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
   return ScanBytes(block.data(), block.data() + (block.size() - m), needle);
 }
 
-const char* FindCrLf(std::string_view block) { return FindBytes(block, "\r\n"); }
-
-const char* FindLineByte(std::string_view block) {
-  for (const char& byte : block) {
-    if (byte == '\r' || byte == '\n') return &byte;
+size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks) {
+  const size_t count = std::min(block.size() / 64, max_masks);
+  for (size_t j = 0; j < count; ++j) {
+    uint64_t bits = 0;
+    for (size_t k = 0; k < 64; ++k) {
+      const char byte = block[64 * j + k];
+      if (byte == one || byte == other) bits |= uint64_t{1} << k;
+    }
+    masks[j] = bits;
   }
-  return nullptr;
+  return count;
 }
 
 #endif

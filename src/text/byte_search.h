@@ -14,6 +14,7 @@
 #define CITEWALK_TEXT_BYTE_SEARCH_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace citewalk {
@@ -22,14 +23,11 @@ namespace citewalk {
 // needle, or one longer than the block, is found nowhere.
 const char* FindBytes(std::string_view block, std::string_view needle);
 
-// The first CR LF pair in `block` (a pointer to its CR), or nullptr. The
-// line ends of a text page: LF bytes are looked for 32 at a time and each is
-// checked for the CR before it, so a line costs a few instructions, not a
-// call into the C library.
-const char* FindCrLf(std::string_view block);
-
-// The first CR or LF in `block`, or nullptr; 32 bytes at a time.
-const char* FindLineByte(std::string_view block);
+// Where the bytes `one` and `other` stand in the first whole runs of 64
+// bytes of `block`, up to `max_masks` runs: bit k of masks[j] is set when
+// byte 64 * j + k is either. Returns the number of masks set. A scan that
+// meets such bytes often takes them from the masks one by one.
+size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks);
 
 }  // namespace citewalk
 

@@ -110,13 +110,6 @@ const char* LastByte(const char* begin, char first, size_t span) {
 
 }  // namespace
 
-Number Number::Whole(int64_t value, int width) {
-  Number n;
-  n.whole = value;
-  n.width = width;
-  return n;
-}
-
 Number Number::Decimal(double value, int width) {
   Number n;
   n.is_whole = false;
@@ -126,6 +119,7 @@ Number Number::Decimal(double value, int width) {
 }
 
 std::string_view TrimView(std::string_view text) {
+  if (text.empty() || !IsBlank(text.back())) return text;  // nothing to drop
   size_t end = text.size();
 #if defined(__SSE2__)
   // Fields are padded with many blanks: they are passed 16 at a time.
@@ -263,12 +257,14 @@ Text Substr(std::string_view text, int64_t start, int64_t count) {
 Text StrTran(std::string_view text, std::string_view search, std::string_view replacement) {
   Text result;
   if (search.size() == 1 && replacement.empty()) {
-    // Removing one byte (the thousands separators of a number): a copy of
-    // the other bytes.
-    result.reserve(text.size());
+    // Removing one byte (the thousands separators of a number): the other
+    // bytes are moved up in a text of the full length, which is then cut.
+    result.resize(text.size());
+    char* out = result.data();
     for (char c : text) {
-      if (c != search[0]) result.push_back(c);
+      if (c != search[0]) *out++ = c;
     }
+    result.resize(static_cast<size_t>(out - result.data()));
     return result;
   }
   const char* found = FindBytes(text, search);

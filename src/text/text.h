@@ -24,7 +24,12 @@ struct Number {
   double decimal = 0.0;
   int width = 10;
 
-  static Number Whole(int64_t value, int width = 10);
+  static Number Whole(int64_t value, int width = 10) {
+    Number n;
+    n.whole = value;
+    n.width = width;
+    return n;
+  }
   static Number Decimal(double value, int width = 10);
   double AsDouble() const { return is_whole ? static_cast<double>(whole) : decimal; }
 };

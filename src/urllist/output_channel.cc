@@ -33,9 +33,9 @@ void AppendForTerminal(std::string& line, std::string_view text) {
 
 }  // namespace
 
-OutputChannel::~OutputChannel() { CloseFile(); }
+OutputChannel::~OutputChannel() { AbandonAlternateFile(); }
 
-void OutputChannel::QOut(std::string_view text) {
+Status OutputChannel::QOut(std::string_view text) {
   std::string& line = line_;
   line.assign(kLineBreak);
   if (console_.output_is_terminal()) {
@@ -47,12 +47,17 @@ void OutputChannel::QOut(std::string_view text) {
     line.append(text);
     console_.Write(line);
   }
-  WriteToFile(line);
+  return WriteToFile(line, "QOUT");
 }
 
-void OutputChannel::QOut() {
+Status OutputChannel::QOut() {
   console_.Write(kLineBreak);
-  WriteToFile(kLineBreak);
+  return WriteToFile(kLineBreak, "QOUT");
+}
+
+Status OutputChannel::FlushAlternate() {
+  if (file_ == platform::kNoFile) return Status::Ok();
+  return FlushFile("QOUT");
 }
 
 void OutputChannel::SetAlternate(std::string_view on_off) {
@@ -64,8 +69,8 @@ void OutputChannel::SetAlternate(std::string_view on_off) {
 }
 
 Status OutputChannel::SetAlternateFile(const Text& name) {
-  CloseFile();
-  if (name.empty()) return Status::Ok();
+  Status closed = CloseFile();
+  if (!closed.ok() || name.empty()) return closed;
   std::string path = platform::WithDefaultExtension(name, ".txt");
   platform::OpenResult opened = platform::CreateExclusive(path);
   if (opened.file == platform::kNoFile) {
@@ -82,32 +87,104 @@ Status OutputChannel::SetAlternateFile(const Text& name) {
     return Status::Error(std::move(error));
   }
   file_ = opened.file;
+  path_ = path;
+  file_bytes_ = 0;
+  room_ = 0;
   return Status::Ok();
 }
 
-void OutputChannel::WriteToFile(std::string_view bytes) {
-  if (!alternate_on_ || file_ == platform::kNoFile) return;
-  if (pending_.size() + bytes.size() > kFileBuffer) FlushFile();
-  pending_.append(bytes);
+namespace {
+
+Status AlternateWriteError(const std::string& path, int os_code, const char* operation) {
+  RuntimeError error;
+  error.subsystem = "TERM";
+  error.subcode = 2014;
+  error.gencode = 24;
+  error.description = "Write error";
+  error.filename = path;
+  error.os_code = os_code;
+  error.can_retry = true;
+  error.levels = {CallLevel{operation, 0}};
+  return Status::Error(std::move(error));
 }
 
-void OutputChannel::FlushFile() {
-  std::string_view left = pending_;
-  while (!left.empty()) {
+}  // namespace
+
+Status OutputChannel::WriteToFile(std::string_view bytes, const char* operation) {
+  if (!alternate_on_ || file_ == platform::kNoFile) return Status::Ok();
+  Status flushed;
+  if (pending_.size() + bytes.size() > kFileBuffer) flushed = FlushFile(operation);
+  pending_.append(bytes);
+  if (!flushed.ok()) return flushed;
+  return SecureRoom(operation);
+}
+
+Status OutputChannel::SecureRoom(const char* operation) {
+  uint64_t needed = file_bytes_ + (pending_.size() - pending_from_);
+  if (needed <= room_) return Status::Ok();
+  int os_code = 0;
+  if (platform::Reserve(file_, needed + kFileBuffer, &os_code)) {
+    room_ = needed + kFileBuffer;
+    return Status::Ok();
+  }
+  // Near the end of the room: only what is written and held.
+  if (!platform::Reserve(file_, needed, &os_code)) {
+    return AlternateWriteError(path_, os_code, operation);
+  }
+  room_ = needed;
+  return Status::Ok();
+}
+
+Status OutputChannel::FlushFile(const char* operation) {
+  Status room = SecureRoom(operation);
+  if (!room.ok()) return room;
+  while (pending_from_ < pending_.size()) {
     int os_code = 0;
-    int64_t written = platform::Write(file_, left.data(), left.size(), &os_code);
-    if (written <= 0) break;  // not reported; the lines are dropped
-    left.remove_prefix(static_cast<size_t>(written));
+    int64_t written = platform::Write(file_, pending_.data() + pending_from_,
+                                      pending_.size() - pending_from_, &os_code);
+    if (written <= 0) {
+      // Nothing moved without an error: the room has run out.
+      return AlternateWriteError(path_, written == 0 ? 112 : os_code, operation);
+    }
+    pending_from_ += static_cast<size_t>(written);
+    file_bytes_ += static_cast<uint64_t>(written);
   }
   pending_.clear();
+  pending_from_ = 0;
+  return Status::Ok();
 }
 
-void OutputChannel::CloseFile() {
+Status OutputChannel::CloseFile() {
+  if (file_ == platform::kNoFile) return Status::Ok();
+  if (!end_marked_) {
+    pending_ += kEndOfFile;
+    end_marked_ = true;
+  }
+  Status flushed = FlushFile("SET");
+  if (!flushed.ok()) return flushed;
+  int os_code = 0;
+  if (room_ > file_bytes_ && !platform::Truncate(file_, file_bytes_, &os_code)) {
+    return AlternateWriteError(path_, os_code, "SET");
+  }
+  Release();
+  return Status::Ok();
+}
+
+void OutputChannel::AbandonAlternateFile() {
   if (file_ == platform::kNoFile) return;
-  pending_ += kEndOfFile;
-  FlushFile();
+  if (CloseFile().ok()) return;
+  // What could be written stays; the room beyond it goes.
+  (void)platform::Truncate(file_, file_bytes_, nullptr);
+  Release();
+}
+
+void OutputChannel::Release() {
   platform::Close(file_);
   file_ = platform::kNoFile;
+  end_marked_ = false;
+  pending_from_ = 0;
+  file_bytes_ = 0;
+  room_ = 0;
   std::string().swap(pending_);
 }
 

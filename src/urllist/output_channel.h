@@ -8,8 +8,20 @@
 // exclusively while open, so its lines are collected and written in large
 // pieces; all of them are in the file once it is closed. Closing the
 // alternate file (SET 19 with another name or the empty text, or destroying
-// the channel) writes 0x1A after the last line. Failed writes are not
-// reported.
+// the channel) writes 0x1A after the last line. Failed writes to the console
+// are not reported.
+//
+// A write to the alternate file that puts fewer bytes in it than asked (a
+// full disk, a file-size limit) is the "TERM" 24 "Write error" 2014 of the
+// file, with its OS code; it allows a retry only. The bytes not written stay
+// held and the file stays open: FlushAlternate() (the retry of a QOut) and
+// SetAlternateFile() (the retry of a close) write them. So that a full disk
+// or a file-size limit shows at the line that no longer fits, as it would
+// if every line were written at once, the file's room is reserved ahead of
+// the lines collected, a block at a time (the file grows with the room and
+// is cut to its bytes at the close); when a block does not fit, the room
+// for the lines themselves is asked for, and its refusal is reported at
+// that QOut().
 #ifndef CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 #define CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 
@@ -30,26 +42,42 @@ class OutputChannel {
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
 
-  void QOut(std::string_view text);
-  void QOut();
+  // Console first, then the alternate file; the error is the file's.
+  Status QOut(std::string_view text);
+  Status QOut();
+  // Writes what is held for the alternate file (the retry of a QOut()).
+  Status FlushAlternate();
   // SET 18: "on..." (any case) switches on, "off..." switches off.
   void SetAlternate(std::string_view on_off);
   // SET 19, not additive: closes any open file, then, for a non-empty name,
   // creates it (".txt" added when it has no extension) truncated and held
   // exclusively. A failed creation is the "TERM" 20 "Create error" 2013
-  // error (retry: call again; default: no file is open).
+  // error (retry: call again; default: no file is open). A close that
+  // cannot write what is held keeps the file open and returns the write
+  // error; calling again retries.
   Status SetAlternateFile(const Text& name);
+  // Closes the alternate file whatever happens, as the end of a run does:
+  // one more try to write what is held, then the file is released.
+  void AbandonAlternateFile();
   bool alternate_open() const { return file_ != platform::kNoFile; }
 
  private:
-  void WriteToFile(std::string_view bytes);
-  void FlushFile();
-  void CloseFile();
+  Status WriteToFile(std::string_view bytes, const char* operation);
+  // Makes room in the file for what is written and held.
+  Status SecureRoom(const char* operation);
+  Status FlushFile(const char* operation);
+  Status CloseFile();
+  void Release();
   platform::Console& console_;
   bool alternate_on_ = false;
   platform::NativeFile file_ = platform::kNoFile;
-  std::string pending_;  // bytes for the file not yet written
-  std::string line_;     // the line QOut() is writing, its storage kept
+  std::string pending_;      // bytes for the file not yet written
+  size_t pending_from_ = 0;  // bytes of pending_ already in the file
+  bool end_marked_ = false;  // the closing 0x1A is in pending_
+  std::string path_;         // name of the open alternate file
+  uint64_t file_bytes_ = 0;  // bytes in the file
+  uint64_t room_ = 0;        // bytes the file has room for
+  std::string line_;         // the line QOut() is writing, its storage kept
 };
 
 }  // namespace citewalk

@@ -6,14 +6,29 @@ namespace citewalk {
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+// True when `text` begins with `prefix`, ASCII letter case ignored.
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The length of the scheme with its "://", 0 when it is neither http nor https.
+size_t SchemeLength(std::string_view value) {
+  if (StartsWithAnyCase(value, "http://")) return 7;
+  if (StartsWithAnyCase(value, "https://")) return 8;
+  return 0;
 }
 
 SearchServerSetting Check(std::string value, const char* origin) {
   SearchServerSetting setting;
-  if (!StartsWith(value, "http://") && !StartsWith(value, "https://")) {
-    setting.error = std::string(origin) + " must begin with http:// or https://";
+  size_t scheme = SchemeLength(value);
+  if (scheme == 0 || scheme == value.size() || value[scheme] == '/') {
+    setting.error = std::string(origin) + " must begin with http:// or https:// and a host";
     return setting;
   }
   for (char c : value) {

@@ -2,8 +2,10 @@
 //
 // Taken from the environment variable CITEWALK_SEARCH_SERVER when it is set
 // and not empty, otherwise the default chosen when the program was
-// configured. A value must begin with "http://" or "https://" and hold only
-// bytes 0x21 to 0x7E; one trailing "/" is dropped.
+// configured. A value must begin with "http://" or "https://" (the scheme in
+// any letter case), name a host directly after it, and hold only bytes 0x21
+// to 0x7E; one trailing "/" is dropped. The value is used as given, its
+// scheme's letters included.
 #ifndef CITEWALK_URLLIST_SEARCH_SERVER_H_
 #define CITEWALK_URLLIST_SEARCH_SERVER_H_
 

@@ -1,6 +1,7 @@
 #include "urllist/url_list_writer.h"
 
 #include <string_view>
+#include "runtime/run_observer.h"
 
 #include "runtime/file_facilities.h"
 #include "runtime/run_state.h"
@@ -17,39 +18,60 @@ constexpr std::string_view kQueryPrefix =
     "&r=1&p=1&f=G&l=50&d=PTXT&S1=";
 constexpr const char* kListFile = "list0.txt";
 
-void Query(const std::string& server, std::string_view number, std::string_view field_part,
+// Builds a URL after the server and the query prefix, which `url` holds in
+// its first `prefix` bytes already: only the number's parts are written.
+void Query(size_t prefix, std::string_view number, std::string_view field_part,
            std::string_view result_part, Text* url) {
-  url->clear();
-  url->append(server).append(kQueryPrefix).append(number);
-  url->append(field_part).append(number).append(result_part).append(number);
+  url->resize(prefix);
+  url->append(number).append(field_part).append(number).append(result_part).append(number);
 }
 
-void ReferenceQueryInto(const std::string& server, std::string_view number, Text* url) {
-  Query(server, number, ".UREF.&OS=ref/", "&RS=REF/", url);
+void ReferenceQueryInto(size_t prefix, std::string_view number, Text* url) {
+  Query(prefix, number, ".UREF.&OS=ref/", "&RS=REF/", url);
 }
 
-void PatentNumberQueryInto(const std::string& server, std::string_view number, Text* url) {
-  Query(server, number, ".PN.&OS=pn/", "&RS=PN/", url);
+void PatentNumberQueryInto(size_t prefix, std::string_view number, Text* url) {
+  Query(prefix, number, ".PN.&OS=pn/", "&RS=PN/", url);
+}
+
+// The part every URL begins with.
+Text QueryPrefix(const std::string& server) {
+  Text url(server);
+  url.append(kQueryPrefix);
+  return url;
 }
 
 }  // namespace
 
 Text ReferenceQuery(const std::string& server, const Text& number) {
-  Text url;
-  ReferenceQueryInto(server, number, &url);
+  Text url = QueryPrefix(server);
+  ReferenceQueryInto(url.size(), number, &url);
   return url;
 }
 
 Text PatentNumberQuery(const std::string& server, const Text& number) {
-  Text url;
-  PatentNumberQueryInto(server, number, &url);
+  Text url = QueryPrefix(server);
+  PatentNumberQueryInto(url.size(), number, &url);
   return url;
 }
 
+namespace {
+
+// QOUT of the current statement. A line that cannot be written to
+// list0.txt is reported; "Retry" writes what the file is still missing.
+bool WriteLine(StepRunner& run, OutputChannel& output, Status written) {
+  if (written.ok()) return true;
+  return run.Handle(std::move(written), [&output] { return output.FlushAlternate(); });
+}
+
+}  // namespace
+
 bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
-                  FileFacilities& files, const std::string& server) {
+                  FileFacilities& files, const std::string& server, RunObserver* observer) {
   const Number one = Number::Whole(1);
-  Text url;  // each URL is built here, in the same storage
+  // Each URL is built here, in the same storage, after the part they share.
+  Text url = QueryPrefix(server);
+  const size_t prefix = url.size();
 
   if (!run.Step(142)) return false;
   tables.Select("2");
@@ -66,8 +88,9 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     if (!run.Step(148)) return false;
     if (NumEqual(tables.FieldNumber("TC"), one)) {
       if (!run.Step(149)) return false;
-      ReferenceQueryInto(server, TrimView(tables.FieldView("PATNR")), &url);
-      output.QOut(url);
+      ReferenceQueryInto(prefix, TrimView(tables.FieldView("PATNR")), &url);
+      if (!WriteLine(run, output, output.QOut(url))) return false;
+      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
     }
@@ -91,8 +114,9 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
         break;
       }
       if (!run.Step(156)) return false;
-      PatentNumberQueryInto(server, TrimView(tables.FieldView("CITING")), &url);
-      output.QOut(url);
+      PatentNumberQueryInto(prefix, TrimView(tables.FieldView("CITING")), &url);
+      if (!WriteLine(run, output, output.QOut(url))) return false;
+      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;
@@ -101,7 +125,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
   }
 
   if (!run.Step(162)) return false;
-  output.QOut();
+  if (!WriteLine(run, output, output.QOut())) return false;
   if (!run.Do(163, [&] { return output.SetAlternateFile(""); })) return false;
   return true;
 }

@@ -4,7 +4,8 @@
 // query for each row of a row group. A row whose TC reads below 1 (a count
 // too wide for the field, continued past the error) cannot start a group and
 // is passed over without a line. Ends with area 2 current at end of file and
-// list0.txt closed. Returns false when the run ended.
+// list0.txt closed. Returns false when the run ended. An observer, when
+// given, hears each URL with the row it was written for.
 #ifndef CITEWALK_URLLIST_URL_LIST_WRITER_H_
 #define CITEWALK_URLLIST_URL_LIST_WRITER_H_
 
@@ -16,12 +17,14 @@ namespace citewalk {
 
 class FileFacilities;
 class OutputChannel;
+class RunObserver;
 class StepRunner;
 class WorkAreas;
 struct RunState;
 
 bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
-                  FileFacilities& files, const std::string& server);
+                  FileFacilities& files, const std::string& server,
+                  RunObserver* observer = nullptr);
 
 // The two URL forms, `server` first.
 Text ReferenceQuery(const std::string& server, const Text& number);

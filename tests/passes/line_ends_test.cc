@@ -31,11 +31,12 @@ TEST(ConvertLineEndsTest, AgreesWithTheTwoReplacementsOnEveryShortChunk) {
 
 TEST(ConvertLineEndsTest, AgreesAcrossTheBlocksItLooksAtTogether) {
   // CR and LF around the 64-byte steps the conversion takes, in chunks of
-  // every length up to past two steps and of a full 512-byte chunk.
+  // every length up to past two steps, of a full 512-byte chunk and past
+  // the 512 bytes whose steps are looked at together.
   std::mt19937 rng(7);
   const char alphabet[] = {'a', '\r', '\n', 'b', ' '};
   Text out;
-  for (size_t length : {63u, 64u, 65u, 127u, 128u, 129u, 200u, 512u}) {
+  for (size_t length : {63u, 64u, 65u, 127u, 128u, 129u, 200u, 512u, 575u, 1100u}) {
     for (int round = 0; round < 300; ++round) {
       std::string chunk(length, 'x');
       for (char& byte : chunk) byte = alphabet[rng() % (round % 2 == 0 ? 3 : 5)];

@@ -119,20 +119,48 @@ TEST_F(PageConversionTest, HandlesThePagesFromOneToTheCount) {
   }
 }
 
-TEST_F(PageConversionTest, MissingOrUnreadablePagesGiveEmptyTextPages) {
+TEST_F(PageConversionTest, MissingPagesGiveEmptyTextPagesQuietly) {
   dir_.Write("p2.htm", "second\n");
-  ASSERT_TRUE(std::filesystem::create_directory("p3.htm"));
-  dir_.Write("p4.htm", "fourth");
-  run_.vars().n2 = Number::Whole(5);
+  run_.vars().n2 = Number::Whole(3);
   EXPECT_TRUE(ConvertPages(run_.steps(), run_.vars(), run_.files()));
   EXPECT_EQ(Contents("p1.txt"), "");
   EXPECT_EQ(Contents("p2.txt"), "second\r\n");
   EXPECT_EQ(Contents("p3.txt"), "");
-  EXPECT_EQ(Contents("p4.txt"), "fourth");
-  EXPECT_EQ(Contents("p5.txt"), "");
-  EXPECT_EQ(Contents("p6.txt"), "<missing>");
+  EXPECT_EQ(Contents("p4.txt"), "<missing>");
   EXPECT_EQ(console_.out(), "");
   EXPECT_EQ(console_.err(), "");
+  EXPECT_TRUE(console_.alerts().empty());
+}
+
+// A page file that is no file (here a directory) and a text page that
+// cannot be created (a directory holds its name) are reported; "Default"
+// goes on as the plain facility's failure: an empty page, a page not
+// written. "Quit" ends the run at the statement.
+TEST_F(PageConversionTest, UnreadablePageAndUncreatableTextPageAreReported) {
+  ASSERT_TRUE(std::filesystem::create_directory("p1.htm"));
+  dir_.Write("p2.htm", "second");
+  ASSERT_TRUE(std::filesystem::create_directory("p2.txt"));
+  dir_.Write("p3.htm", "third");
+  run_.vars().n2 = Number::Whole(3);
+  console_.TypeText("dd");
+  EXPECT_TRUE(ConvertPages(run_.steps(), run_.vars(), run_.files()));
+  ASSERT_EQ(console_.alerts().size(), 2u);
+  EXPECT_EQ(console_.alerts()[0].lines,
+            (std::vector<std::string>{"Error BASE/1001  Open error: p1.htm", "(DOS Error 5)"}));
+  EXPECT_EQ(console_.alerts()[1].lines,
+            (std::vector<std::string>{"Error BASE/1004  Create error: p2.txt", "(DOS Error 5)"}));
+  for (const platform::AlertView& alert : console_.alerts()) {
+    EXPECT_EQ(alert.choices, (std::vector<std::string>{"Quit", "Retry", "Default"}));
+  }
+  EXPECT_EQ(Contents("p1.txt"), "");
+  EXPECT_EQ(Contents("p3.txt"), "third");
+
+  console_.TypeText("q");
+  run_.vars().n2 = Number::Whole(1);
+  EXPECT_FALSE(ConvertPages(run_.steps(), run_.vars(), run_.files()));
+  EXPECT_EQ(console_.err(),
+            "\r\nError BASE/1001  Open error: p1.htm (DOS Error 5)"
+            "\r\nCalled from FOPEN(0)  \r\nCalled from CITEWALK(17)  ");
 }
 
 TEST_F(PageConversionTest, ReplacesAnOldTextPageCompletely) {

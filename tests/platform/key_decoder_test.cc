@@ -144,6 +144,33 @@ TEST(KeyDecoderTest, TerminalBytes) {
   }
 }
 
+// An Enter names the printable byte its line end directly follows, so that
+// a script's "letter, line end" can be told from a line end alone.
+TEST(KeyDecoderTest, EnterTellsThePrintableByteBeforeIt) {
+  struct FollowsCase {
+    std::vector<std::string> reads;
+    std::string follows;  // per Enter: the byte, or '.' for none
+  } cases[] = {
+      {{"r\n"}, "r"},        {{"r\r\n"}, "r"},   {{"r\r", "\n"}, "r"}, {{"7\nr\nq\n"}, "7rq"},
+      {{"\n\r\r\n"}, "..."}, {{"r\n\n"}, "r."},  {{"r\t\n"}, "."},     {{"r\x1b\n"}, "."},
+      {{"r\x1b[A\r"}, "."},  {{"\x1bx\n"}, "x"},  // in a stream, ESC x is Esc and then x
+  };
+  for (const FollowsCase& c : cases) {
+    KeyDecoder decoder(KeyDecoder::Mode::kStream);
+    std::vector<Key> keys;
+    for (const std::string& read : c.reads) {
+      for (char byte : read) decoder.Feed(static_cast<unsigned char>(byte), &keys);
+    }
+    decoder.Flush(&keys);
+    std::string follows;
+    for (const Key& key : keys) {
+      if (key.kind == KeyKind::kEnter)
+        follows += key.follows ? static_cast<char>(key.follows) : '.';
+    }
+    EXPECT_EQ(follows, c.follows) << ::testing::PrintToString(c.reads);
+  }
+}
+
 TEST(KeyDecoderTest, PendingOnlyInsideASequence) {
   KeyDecoder decoder(KeyDecoder::Mode::kTerminal);
   std::vector<Key> keys;

@@ -63,5 +63,40 @@ TEST(PipePromptTest, AnswerAndCancelKeysFromStandardInput) {
   }
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A script writes one answer per line: the count, then a choice letter per
+// alert box. temp.dbf is a directory, so its creation fails at every try and
+// each "Retry" brings the box back.
+TEST(PipePromptTest, OneAnswerPerLine) {
+  struct Case {
+    const char* name;
+    std::string input;
+    size_t boxes;
+  } cases[] = {
+      {"LF", "0\nr\nr\nq\n", 3},
+      {"CR LF", "0\r\nr\r\nq\r\n", 2},
+      {"CR", "0\rr\rr\rr\rq\r", 4},
+      {"letters without line ends", "0\nrrq", 3},
+      {"a line end alone still takes the current choice", "0\nr\n\nr\n", 2},
+      {"a key that is no choice keeps its line end", "0\nr\nx\nr\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.PathOf("temp.dbf"));
+    RunResult run = RunCitewalk(dir, RunOptions{c.input});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(Count(run.err, "[Quit] [Retry] [Default]"), c.boxes) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - 2), "  ") << run.err;  // redirected: no line break
+  }
+}
+
 }  // namespace
 }  // namespace citewalk::testing

@@ -2,7 +2,8 @@
 // console as a user at a terminal does.
 //
 // The child's standard input and output are the terminal (its controlling
-// terminal); its standard error is a file, read by ErrorOutput(). The test
+// terminal); its standard error is a file, read by ErrorOutput(), or the
+// terminal too when no file is named. The test
 // plays the user: Send() types bytes, WaitFor() reads the screen output until
 // a text shows up. The terminal's modes can be read at any time through the
 // side the child uses, so a test can compare them before and after.
@@ -38,7 +39,7 @@ inline void Pause(int milliseconds) {
 
 class PtySession {
  public:
-  // `error_path` receives the child's standard error.
+  // `error_path` receives the child's standard error; empty: the terminal.
   PtySession(int columns, int rows, std::string error_path) : error_path_(std::move(error_path)) {
     struct winsize size {};
     size.ws_col = static_cast<unsigned short>(columns);
@@ -65,7 +66,9 @@ class PtySession {
     if (pid_ > 0) return;
     ::setsid();
     ::ioctl(slave_, TIOCSCTTY, 0);
-    int error = ::open(error_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int error = error_path_.empty()
+                    ? ::dup(slave_)
+                    : ::open(error_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (error < 0 || ::chdir(directory.c_str()) != 0) ::_exit(120);
     ::dup2(slave_, 0);
     ::dup2(slave_, 1);

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/alert_box.h"
 #include "platform/alert_layout.h"
 #include "platform/console.h"
 #include "platform/pty_session.h"
 #include "platform/terminal_signals.h"
+#include "runtime/alert_box.h"
 #include "support/run_citewalk.h"
 
 namespace citewalk::testing {
@@ -205,6 +205,34 @@ TEST(TerminalAlertTest, QuitOrAnEndRequestAtTheBoxOfARun) {
     EXPECT_EQ(report.rfind("\r\nError ", 0), 0u) << report;
     EXPECT_NE(report.find("\r\nCalled from CITEWALK("), std::string::npos) << report;
     EXPECT_TRUE(SameModes(before, session.Modes()));
+  }
+}
+
+// With standard error on the terminal too, each report ends at the start of
+// a line, so that the shell's prompt stands on a line of its own.
+TEST(TerminalAlertTest, ReportsOnTheTerminalEndTheirLine) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int status;
+    std::string ending;
+  } cases[] = {
+      {"error report", "0\rq", 1, "Called from CITEWALK(39)  \r\n"},
+      {"cancel report", "7\x03", 0, "CITEWALK (4) in citewalk\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir run_dir;
+    std::filesystem::create_directory(run_dir.PathOf("temp.dbf"));
+    PtySession session(80, 24, "");
+    session.StartBinary(run_dir.path());
+    ASSERT_TRUE(session.WaitFor(kPrompt));
+    session.Send(c.keys);
+    EXPECT_TRUE(EndedWith(session.Finish(), c.status));
+    const std::string& screen = session.output();
+    ASSERT_GE(screen.size(), c.ending.size()) << screen;
+    EXPECT_EQ(screen.substr(screen.size() - c.ending.size()), c.ending) << screen;
+    EXPECT_NE(screen.substr(screen.size() - 4), "\r\n\r\n");
   }
 }
 

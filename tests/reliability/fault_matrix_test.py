@@ -7,6 +7,8 @@ Some faults are met later than they happen, with the run stopped at an
 earlier alert box meanwhile (a missing list.txt): the test changes the
 working directory while the box waits, as another program would."""
 import os
+import re
+import resource
 import unittest
 
 from reliability_support import (Holder, Run, Scratch, all_table_problems, pn_url, ref_url,
@@ -108,18 +110,41 @@ class UnreadableFileTest(FaultCase):
         super().setUp()
         self.need_root()
 
-    def test_page_file_without_read_permission_is_lost_quietly(self):
-        # Nothing in the conversion reports a page it cannot read: the text
-        # page is empty and the page gives no rows, without a word.
-        self.scratch.write("list.txt", LIST)
-        self.scratch.write("p1.htm", PAGE)
-        os.chmod(self.scratch.file("p1.htm"), 0)
-        self.scratch.give_to_nobody()
-        result = run(self.scratch, b"1\r", as_nobody=True)
-        self.assertEqual(result.process.returncode, 0)
-        self.assertEqual(result.report, "")
-        self.assertEqual(self.scratch.read("p1.txt"), b"")
-        self.assertEqual(self.scratch.read("list0.txt"), b"\r\n\x1a")
+    def test_unreadable_page_file_is_reported_each_choice(self):
+        # A page file that exists but cannot be read (no permission, a FIFO
+        # without a writer, a directory) is the conversion's open error.
+        report = ("\r\nError BASE/1001  Open error: p1.htm (DOS Error 5)" +
+                  called_from(("FOPEN", 0), ("CITEWALK", 17)))
+        for kind, keys in [("no permission", b"r"), ("FIFO", b"d"), ("directory", b"q")]:
+            with self.subTest(kind):
+                self.fresh()
+                self.scratch.write("list.txt", LIST)
+                if kind == "FIFO":
+                    os.mkfifo(self.scratch.file("p1.htm"))
+                elif kind == "directory":
+                    os.mkdir(self.scratch.file("p1.htm"))
+                else:
+                    self.scratch.write("p1.htm", PAGE)
+                    os.chmod(self.scratch.file("p1.htm"), 0)
+                self.scratch.give_to_nobody()
+                started = Run(self.scratch, b"1\r", as_nobody=True)
+                self.assertTrue(started.wait_for_error_text(
+                    "Error BASE/1001  Open error: p1.htm\n(DOS Error 5)\n"
+                    "[Quit] [Retry] [Default]"), started.report)
+                if keys == b"r":
+                    os.chmod(self.scratch.file("p1.htm"), 0o644)
+                started.send(keys)
+                status = started.finish(timeout=20)
+                if keys == b"q":
+                    self.assertEqual(status, 1)
+                    self.assertTrue(started.report.endswith(report), started.report)
+                    self.assertEqual(sorted(os.listdir(self.scratch.path)), ["list.txt", "p1.htm"])
+                elif keys == b"d":
+                    self.assertEqual(status, 0, started.report)
+                    self.assertEqual(self.scratch.read("p1.txt"), b"")
+                    self.assert_finished(started, b"\r\n\x1a")
+                else:
+                    self.assert_finished(started)
 
     def test_unreadable_list_and_text_page_are_reported_and_retried(self):
         for name in ["list.txt", "p1.txt"]:
@@ -147,8 +172,8 @@ class ReadOnlyTest(FaultCase):
         self.need_root()
 
     def test_read_only_directory_from_the_start(self):
-        # The old text page cannot be replaced (quietly), then the structure
-        # table cannot be created: reported; Retry once the directory is
+        # The old text page cannot be replaced, then the structure table
+        # cannot be created: both reported; Retry once the directory is
         # writable again goes on with the old text page.
         old_page = results_page(b"4444444", b"1", [b"4000000"]).replace(b"\n", b"\r\n")
         for keys in [b"q", b"r"]:
@@ -160,7 +185,13 @@ class ReadOnlyTest(FaultCase):
                 os.chmod(self.scratch.file("p1.txt"), 0o444)
                 self.scratch.give_to_nobody()
                 os.chmod(self.scratch.path, 0o555)
+                # The old text page can be neither deleted nor cut: reported;
+                # "Default" goes on without it.
                 started = Run(self.scratch, b"1\r", as_nobody=True)
+                self.assertTrue(started.wait_for_error_text(
+                    "Error BASE/1004  Create error: p1.txt\n(DOS Error 5)\n"
+                    "[Quit] [Retry] [Default]"), started.report)
+                started.send(b"d")
                 self.assertTrue(started.wait_for_error_text(
                     "Create error: temp.dbf\n(DOS Error 5)\n[Quit] [Retry] [Default]"),
                     started.report)
@@ -198,12 +229,17 @@ class ReadOnlyTest(FaultCase):
                 if keys == b"r":
                     os.chmod(self.scratch.file("list0.txt"), 0o644)
                 started.send(keys)
+                self.assertTrue(started.wait_for_error_text(
+                    "Error BASE/1004  Create error: list2.txt\n(DOS Error 5)\n"
+                    "[Quit] [Retry] [Default]"), started.report)
+                started.send(b"d")
                 self.assertEqual(started.finish(), 0, started.report)
                 self.assertIn(pn_url("7012345").encode(), bytes(started.out))
                 self.assertEqual(self.scratch.read("list0.txt"),
                                  URLS.encode() if keys == b"r" else b"old list")
-                # In the read-only directory list2.txt cannot be made and
-                # data.dbf cannot be deleted; neither is reported.
+                # In the read-only directory list2.txt cannot be made
+                # (reported, "Default" taken) and data.dbf cannot be deleted
+                # (not reported: nothing is lost).
                 self.assertFalse(self.scratch.exists("list2.txt"))
                 self.assertTrue(self.scratch.exists("data.dbf"))
                 self.assert_tables_readable()
@@ -227,6 +263,9 @@ class HeldFileTest(FaultCase):
             ("cited.dbf", "Error DBFNTX/1004  Create error: cited.dbf"),
             ("list.txt", "Error SDF/1001  Open error: list.txt"),
             ("list0.txt", "Error TERM/2013  Create error: list0.txt"),
+            ("p1.htm", "Error BASE/1001  Open error: p1.htm"),
+            ("p1.txt", "Error BASE/1004  Create error: p1.txt"),
+            ("list2.txt", "Error BASE/1004  Create error: list2.txt"),
         ]
         for name, message in cases:
             with self.subTest(name):
@@ -238,7 +277,7 @@ class HeldFileTest(FaultCase):
                 self.assertTrue(started.wait_for_error_text(
                     message + "\n(DOS Error 32)\n[Quit] [Retry] [Default]"), started.report)
                 self.assertEqual(self.scratch.read(name),
-                                 LIST if name == "list.txt" else b"held bytes")
+                                 {"list.txt": LIST, "p1.htm": PAGE}.get(name, b"held bytes"))
                 holder.release()
                 started.send(b"r")
                 self.assertEqual(started.finish(), 0, started.report)
@@ -259,25 +298,18 @@ class HeldFileTest(FaultCase):
         for name in ["temp.dbf", "data.dbf"]:  # citing.dbf is the holder's file
             self.assertEqual([p for p in problems if name in p], [], name)
 
-    def test_held_page_file_is_lost_quietly(self):
-        # The conversion cannot open the page and writes an empty text page.
-        self.scratch.write("list.txt", LIST)
-        self.scratch.write("p1.htm", PAGE)
-        self.hold("p1.htm")
-        result = run(self.scratch, b"1\r")
-        self.assertEqual(result.process.returncode, 0)
-        self.assertEqual(result.report, "")
-        self.assertEqual(self.scratch.read("p1.txt"), b"")
-        self.assertEqual(self.scratch.read("list0.txt"), b"\r\n\x1a")
-
-    def test_held_text_page_is_reported_at_its_analysis(self):
-        # The conversion cannot replace it (quietly); the analysis cannot
-        # read it (reported); after the release Retry reads the old page.
+    def test_held_text_page_default_then_reported_at_its_analysis(self):
+        # The conversion cannot replace it ("Default" taken); the analysis
+        # cannot read it either; after the release Retry reads the old page.
         old_page = PAGE.replace(b"\n", b"\r\n")
         self.scratch.write("list.txt", LIST)
         self.scratch.write("p1.htm", b"new page")
         holder = self.hold("p1.txt", old_page)
         started = Run(self.scratch, b"1\r")
+        self.assertTrue(started.wait_for_error_text(
+            "Error BASE/1004  Create error: p1.txt\n(DOS Error 32)\n[Quit] [Retry] [Default]"),
+            started.report)
+        started.send(b"d")
         self.assertTrue(started.wait_for_error_text(
             "Error SDF/1001  Open error: p1.txt\n(DOS Error 32)\n[Quit] [Retry] [Default]"),
             started.report)
@@ -298,17 +330,6 @@ class HeldFileTest(FaultCase):
         self.assertEqual(self.scratch.read("list0.txt"), b"held bytes")
         self.assertEqual(self.scratch.read("list2.txt"), b"")
         self.assertFalse(self.scratch.exists("data.dbf"))
-        self.assert_tables_readable()
-
-    def test_held_finished_list_keeps_its_old_content_quietly(self):
-        self.scratch.write("list.txt", LIST)
-        self.scratch.write("p1.htm", PAGE)
-        self.hold("list2.txt", b"old finished list")
-        result = run(self.scratch, b"1\r")
-        self.assertEqual(result.process.returncode, 0)
-        self.assertEqual(result.report, "")
-        self.assertEqual(self.scratch.read("list0.txt"), URLS.encode())
-        self.assertEqual(self.scratch.read("list2.txt"), b"old finished list")
         self.assert_tables_readable()
 
 
@@ -343,43 +364,152 @@ class FullDiskTest(FaultCase):
         self.assert_write_error_quit(result, "cited.dbf", 79, [("__DBSDF", 0)])
         self.assertGreater(len(self.scratch.read("cited.dbf")), 67)  # the rows that fit stay
 
-    def test_page_load_fills_the_disk(self):
+    def test_page_load_fills_the_disk_at_the_load(self):
+        # The line table holds its records in memory, yet the full disk
+        # shows where they are loaded, as if each had been written there.
         self.on_small_disk(1024 * 1024)
         self.scratch.write("list.txt", LIST)
         self.scratch.write("p1.htm", b"x\n" * 3000)
         result = run(self.scratch, b"1\r")
-        self.assert_write_error_quit(result, "data.dbf")
+        self.assert_write_error_quit(result, "data.dbf", 88, [("__DBSDF", 0)])
 
-    def test_text_page_cut_by_the_full_disk_goes_unnoticed_until_the_tables(self):
-        # The conversion's failed writes are not reported: the text page is
-        # cut; the first table write then meets the full disk.
-        self.on_small_disk(256 * 1024)
-        self.scratch.write("p1.htm", b"y" * (200 * 1024))
-        result = run(self.scratch, b"1\r")
-        self.assertEqual(result.process.returncode, 1)
-        self.assertLess(len(self.scratch.read("p1.txt")), 200 * 1024)
-        self.assertIn("Error DBFNTX/", result.report)
-        self.assertIn("(DOS Error 112)", result.report)
-        self.assert_tables_readable()
+    def test_text_page_write_error_then_retry_when_there_is_room(self):
+        # The conversion's short write is reported at the write; once there
+        # is room again Retry writes what the page is still missing.
+        page = b"y" * (200 * 1024)
+        for keys in [b"q", b"r"]:
+            with self.subTest(keys):
+                self.on_small_disk(512 * 1024)
+                self.scratch.write("list.txt", LIST)
+                self.scratch.write("p1.htm", page)
+                self.scratch.write("filler", b"f" * (200 * 1024))
+                started = Run(self.scratch, b"1\r")
+                self.assertTrue(started.wait_for_error_text(
+                    "Error BASE/1011  Write error: p1.txt\n(DOS Error 112)\n[Quit] [Retry]"),
+                    started.report)
+                os.remove(self.scratch.file("filler"))
+                started.send(keys)
+                status = started.finish()
+                if keys == b"q":
+                    self.assertEqual(status, 1)
+                    self.assertTrue(started.report.endswith(
+                        "\r\nError BASE/1011  Write error: p1.txt (DOS Error 112)" +
+                        called_from(("FWRITE", 0), ("CITEWALK", 30))), started.report)
+                    self.assertLess(len(self.scratch.read("p1.txt")), len(page))
+                    self.assertFalse(self.scratch.exists("temp.dbf"))
+                else:
+                    self.assertEqual(status, 0, started.report)
+                    self.assertEqual(self.scratch.read("p1.txt"), page)
+                    self.assert_finished(started, b"\r\n\x1a")
 
-    def test_file_size_limit_cuts_the_url_lists_quietly(self):
-        # Failed writes to list0.txt and list2.txt are not reported: the run
-        # ends normally with both lists cut at the limit.
+    def url_list_pages(self, pages=30):
         numbers = [b"%07d" % (6000000 + n) for n in range(30)]
-        pages = 30
         for page in range(1, pages + 1):
             self.scratch.write("p%d.htm" % page, results_page(b"5%06d" % page, b"30", numbers))
         self.scratch.write("list.txt", LIST)
+        return b"%d\r" % pages
+
+    def test_file_size_limit_on_the_url_list_then_retry_with_the_limit_raised(self):
+        # The first file past the limit is list0.txt: its write error is
+        # reported at the line that met it; Retry, once the limit is raised,
+        # writes what the list is still missing.
         limit = 128 * 1024
-        result = run(self.scratch, b"%d\r" % pages, file_size_limit=limit)
-        self.assertEqual(result.process.returncode, 0, result.report)
-        self.assertEqual(result.report, "")
-        self.assertEqual(bytes(result.out).count(b"\r\nhttp://"), pages * 30)
-        self.assertEqual(len(self.scratch.read("list0.txt")), limit)
-        self.assertNotEqual(self.scratch.read("list0.txt")[-1:], b"\x1a")
-        self.assertEqual(len(self.scratch.read("list2.txt")), limit - 2)
-        self.assert_tables_readable()
-        self.assertEqual(len(self.scratch.read("citing.dbf")), 130 + 34 * pages * 30 + 1)
+        for keys in [b"q", b"r"]:
+            with self.subTest(keys):
+                self.fresh()
+                answer = self.url_list_pages()
+                started = Run(self.scratch, answer, file_size_limit=limit)
+                self.assertTrue(started.wait_for_error_text(
+                    "Error TERM/2014  Write error: list0.txt\n(DOS Error 112)\n[Quit] [Retry]"),
+                    started.report)
+                if keys == b"r":
+                    resource.prlimit(started.process.pid, resource.RLIMIT_FSIZE,
+                                     (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+                started.send(keys)
+                status = started.finish()
+                list0 = self.scratch.read("list0.txt")
+                if keys == b"q":
+                    self.assertEqual(status, 1)
+                    self.assertTrue(started.report.endswith(
+                        "\r\nError TERM/2014  Write error: list0.txt (DOS Error 112)" +
+                        called_from(("QOUT", 0), ("CITEWALK", 156))), started.report)
+                    self.assertLessEqual(len(list0), limit)
+                    self.assertFalse(self.scratch.exists("list2.txt"))
+                    self.assertTrue(self.scratch.exists("data.dbf"))
+                    self.assert_tables_readable()
+                else:
+                    self.assertEqual(status, 0, started.report)
+                    self.assertEqual(list0.count(b"\r\nhttp://"), 30 * 30)
+                    self.assertGreater(len(list0), limit)
+                    self.assert_finished(started, list0)
+                    self.assertTrue(list0.endswith(b"\r\n\x1a"))
+
+    def test_file_size_limit_in_every_phase_names_the_first_file_it_cuts(self):
+        # A normal run gives the size each file reaches (data.dbf: the
+        # largest page it holds). Under a limit just below one of them the
+        # run must report the first file, in the order the run writes them,
+        # that outgrows the limit, end with status 1 and leave every table
+        # readable; at the largest size it runs through unchanged.
+        long_server = {"CITEWALK_SEARCH_SERVER": "http://search.test/" + "s" * 1500}
+        order = ["p1.txt", "p2.txt", "p3.txt", "temp.dbf", "cited.dbf", "data.dbf",
+                 "citing.dbf", "list0.txt", "list2.txt"]
+        answer = self.url_list_pages(3)
+        self.scratch.write("p1.htm", self.scratch.read("p1.htm") + b"<!-- %s -->" % (b"-" * 9000))
+        normal = run(self.scratch, answer, env=long_server)
+        self.assertEqual(normal.process.returncode, 0, normal.report)
+        reached = {name: len(self.scratch.read(name)) for name in order if name != "data.dbf"}
+        reached["data.dbf"] = max(67 + 1000 * self.scratch.read("p%d.txt" % n).count(b"\r\n") + 1
+                                  for n in range(1, 4))
+        files = {name: self.scratch.read(name) for name in reached if name != "data.dbf"}
+        self.assertLess(reached["data.dbf"], reached["list0.txt"])
+        for limit in sorted({size - 1 for size in reached.values()} | {max(reached.values())}):
+            with self.subTest(limit=limit):
+                for name in os.listdir(self.scratch.path):
+                    if not name.endswith(".htm") and name != "list.txt":
+                        os.remove(self.scratch.file(name))
+                result = run(self.scratch, answer, env=long_server, file_size_limit=limit)
+                cut = [name for name in order if reached[name] > limit]
+                self.assert_tables_readable()
+                if not cut:
+                    self.assertEqual(result.process.returncode, 0, result.report)
+                    for name, content in files.items():
+                        self.assertEqual(self.scratch.read(name), content, name)
+                    continue
+                self.assertEqual(result.process.returncode, 1, result.report)
+                first = result.report.split("\r\n")[1]
+                self.assertRegex(first, r"^Error \S+  Write error: %s$" % cut[0].replace(".", r"\."))
+
+    def test_small_disks_never_end_with_status_0_and_a_file_cut_short(self):
+        # Disks with growing room left, each full somewhere in the run: the
+        # report names a file that the run could not write in full, every
+        # table stays readable, and a run that ends with status 0 has
+        # written every file as a run on a large disk does.
+        long_server = {"CITEWALK_SEARCH_SERVER": "http://search.test/" + "s" * 1500}
+        answer = self.url_list_pages(3)
+        normal = run(self.scratch, answer, env=long_server)
+        self.assertEqual(normal.process.returncode, 0, normal.report)
+        files = {name: self.scratch.read(name) for name in os.listdir(self.scratch.path)}
+        for kib in [4, 8, 16, 32, 64, 128, 192, 256, 384, 1024]:
+            with self.subTest(kib=kib):
+                self.on_small_disk(2 << 20)
+                for name, content in files.items():
+                    if name.endswith(".htm") or name == "list.txt":
+                        self.scratch.write(name, content)
+                disk = os.statvfs(self.scratch.path)
+                self.scratch.write("filler", b"f" * (disk.f_bavail * disk.f_frsize - kib * 1024))
+                result = run(self.scratch, answer, env=long_server)
+                self.assert_tables_readable()
+                if result.process.returncode == 0:
+                    for name, content in files.items():
+                        self.assertEqual(self.scratch.read(name), content, name)
+                    continue
+                self.assertEqual(result.process.returncode, 1, result.report)
+                found = re.match(r"\r\nError \S+  (?:Write|Create) error: (\S+)\r\n"
+                                 r"\(DOS Error 112\)", result.report)
+                self.assertIsNotNone(found, result.report)
+                name = found.group(1)
+                if not name.endswith(".dbf"):
+                    self.assertLess(len(self.scratch.read(name)), len(files[name]), name)
 
     def test_file_size_limit_on_a_table_is_a_write_error(self):
         self.scratch.write("list.txt", b"".join(b"%07d\r\n" % i for i in range(10000)))

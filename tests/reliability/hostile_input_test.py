@@ -1,7 +1,9 @@
 """Pages and lists that nobody checked: control sequences in link texts,
 binary pages, a page of 1 GiB without a line break, a page count of
 100,000 with no page files, a list.txt of 10 million lines, patent numbers
-longer than their fields and counts that do not fit."""
+longer than their fields and counts that do not fit. And folders and
+streams an attacker could set up: symbolic links under the names the run
+writes, FIFOs under the names it reads, closed standard streams."""
 import fcntl
 import os
 import pty
@@ -13,8 +15,8 @@ import threading
 import time
 import unittest
 
-from reliability_support import (BINARY, SERVER, Scratch, all_table_problems, pn_url, ref_url,
-                                 results_page, run, sanitized, table_problems)
+from reliability_support import (BINARY, NOBODY, SERVER, Run, Scratch, all_table_problems, pn_url,
+                                 ref_url, results_page, run, sanitized, table_problems)
 
 LIST = b"1234567\r\n"
 
@@ -217,6 +219,137 @@ class HostileInputTest(unittest.TestCase):
                 elif count == b"1,234":
                     self.assertEqual(self.scratch.read("list0.txt"),
                                      ("\r\n" + ref_url("5123456") + "\r\n\x1a").encode())
+
+
+class HostileFolderTest(unittest.TestCase):
+    """The run as the unprivileged user, in a folder that user can no longer
+    write, with a symbolic link under one of the names the run writes."""
+
+    WRITTEN = ["p1.txt", "temp.dbf", "data.dbf", "citing.dbf", "cited.dbf", "list0.txt",
+               "list2.txt"]
+    PAGE = results_page(b"5123456", b"2", [b"7654321", b"7012345"])
+
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to run citewalk as another user")
+        self.outside = Scratch()
+        self.outside.write("target", b"outside bytes")
+        self.outside.give_to_nobody()
+        os.chmod(self.outside.file("target"), 0o666)
+
+    def tearDown(self):
+        self.outside.close()
+
+    def test_no_write_through_a_symbolic_link(self):
+        for name in self.WRITTEN:
+            for dangling in [False, True]:
+                with self.subTest(name=name, dangling=dangling):
+                    self.link_case(name, dangling)
+
+    def link_case(self, name, dangling):
+        scratch = Scratch()
+        self.addCleanup(scratch.close)
+        scratch.write("list.txt", LIST)
+        scratch.write("p1.htm", self.PAGE)
+        scratch.give_to_nobody()
+        # A first run leaves every file the run writes, so that in the
+        # read-only folder only the link stands in the way.
+        first = run(scratch, b"1\r", as_nobody=True)
+        self.assertEqual(first.process.returncode, 0, first.report)
+        scratch.write("data.dbf", scratch.read("citing.dbf"))
+        os.chown(scratch.file("data.dbf"), 65534, 65534)
+        os.remove(scratch.file(name))
+        target = self.outside.file("made" if dangling else "target")
+        os.symlink(target, scratch.file(name))
+        os.lchown(scratch.file(name), 65534, 65534)
+        os.chmod(scratch.path, 0o555)
+
+        result = run(scratch, b"1\r" + b"d" * 8, as_nobody=True)
+        self.assertIsNotNone(result.process.returncode)
+        self.assertEqual(self.outside.read("target"), b"outside bytes")
+        self.assertFalse(self.outside.exists("made"))
+        self.assertTrue(os.path.islink(scratch.file(name)))
+        first_box = result.report.split("\r\n")[1:3]
+        self.assertRegex(first_box[0], r"^Error \S+  Create error: %s$" % name.replace(".", r"\."))
+        self.assertEqual(first_box[1], "(DOS Error 5)")
+        tables = [n for n in os.listdir(scratch.path)
+                  if n.endswith(".dbf") and not os.path.islink(scratch.file(n))]
+        for table in tables:
+            self.assertEqual(table_problems(scratch.file(table)), [], table)
+
+    def test_pages_and_list_are_read_through_links(self):
+        scratch = Scratch()
+        self.addCleanup(scratch.close)
+        self.outside.write("page.htm", self.PAGE)
+        self.outside.write("list.txt", LIST)
+        os.symlink(self.outside.file("page.htm"), scratch.file("p1.htm"))
+        os.symlink(self.outside.file("list.txt"), scratch.file("list.txt"))
+        result = run(scratch, b"1\r")
+        self.assertEqual(result.process.returncode, 0, result.report)
+        self.assertEqual(scratch.read("list0.txt"), ("\r\n" + pn_url("7654321") + "\r\n" +
+                                                     pn_url("7012345") + "\r\n\x1a").encode())
+        self.assertEqual(len(scratch.read("cited.dbf")), 67 + 16)
+
+
+class HostileStreamTest(unittest.TestCase):
+    """FIFOs under the names the run reads and closed standard streams: the
+    run never waits for them."""
+
+    def setUp(self):
+        self.scratch = Scratch()
+
+    def tearDown(self):
+        self.scratch.close()
+
+    def test_a_fifo_list_is_reported_not_waited_for(self):
+        os.mkfifo(self.scratch.file("list.txt"))
+        result = run(self.scratch, b"0\rd")
+        self.assertEqual(result.process.returncode, 0, result.report)
+        self.assertIn("Error SDF/1001  Open error: list.txt\r\n(DOS Error 5)", result.report)
+        self.assertEqual(len(self.scratch.read("cited.dbf")), 67)
+        self.assertEqual(all_table_problems(self.scratch), [])
+
+    def run_with_closed(self, fd, keys):
+        process = subprocess.Popen([BINARY], cwd=self.scratch.path, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   preexec_fn=lambda: os.close(fd),
+                                   env=dict(os.environ, CITEWALK_SEARCH_SERVER=SERVER))
+        try:
+            out, err = process.communicate(keys, timeout=20)
+        finally:
+            if process.poll() is None:  # a run that hangs fails the test, and ends
+                process.kill()
+                process.communicate()
+        return process.returncode, out, err
+
+    def test_closed_standard_streams(self):
+        page = results_page(b"5123456", b"2", [b"7654321", b"7012345"])
+        urls = ("\r\n" + pn_url("7654321") + "\r\n" + pn_url("7012345") + "\r\n").encode()
+        # A closed input is the end of input: the empty answer, no page. A
+        # closed output or error stream loses only what goes there.
+        for fd, keys, list0 in [(0, b"", b"\r\n\x1a"), (1, b"1\r", urls + b"\x1a"),
+                                (2, b"1\rd", urls + b"\x1a")]:
+            with self.subTest(fd=fd):
+                self.scratch.close()
+                self.scratch = Scratch()
+                self.scratch.write("p1.htm", page)
+                if fd != 2:  # the missing list.txt asks at an alert box on the closed stream
+                    self.scratch.write("list.txt", LIST)
+                status, out, err = self.run_with_closed(fd, keys)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(self.scratch.read("list0.txt"), list0)
+                self.assertEqual(self.scratch.read("list2.txt"), list0[2:])
+                self.assertEqual(all_table_problems(self.scratch), [])
+                self.assertEqual(sorted(os.listdir(self.scratch.path)),
+                                 sorted(["p1.htm", "p1.txt", "temp.dbf", "citing.dbf", "cited.dbf",
+                                         "list0.txt", "list2.txt"] + (["list.txt"] if fd != 2 else [])
+                                        if fd != 0 else
+                                        ["p1.htm", "list.txt", "temp.dbf", "citing.dbf",
+                                         "cited.dbf", "list0.txt", "list2.txt"]))
+                if fd == 1:
+                    self.assertEqual(err, b"")
+                if fd == 2:
+                    self.assertEqual(out, b"\r\n How many patents are to be processed? " + urls)
 
 
 if __name__ == "__main__":

@@ -173,6 +173,60 @@ class PipeInterruptionTest(InterruptionCase):
         self.check_after(phase, run.report, status)
 
 
+class FullPipeTest(InterruptionCase):
+    """Standard output into a pipe that nobody reads: the run stalls writing
+    the URL list, and a signal must end it within a second all the same, as
+    a cancel, with its tables complete."""
+
+    def test_signals_end_a_run_stalled_on_a_full_pipe(self):
+        for way in ["SIGINT", "SIGTERM", "SIGHUP"]:
+            with self.subTest(way=way):
+                self.scratch.close()
+                self.scratch = Scratch()
+                answer, env = prepare(self.scratch, "URL list")
+                run = Run(self.scratch, answer, env=env, stdout=subprocess.PIPE, hold_output=True)
+                self.addCleanup(run.finish, 10)
+                pid = run.process.pid
+                deadline = time.monotonic() + 60
+                while "list0.txt" not in held_files(pid, self.scratch.path):
+                    self.assertLess(time.monotonic(), deadline, run.report)
+                    time.sleep(0.01)
+                time.sleep(0.3)
+                with open("/proc/%d/stat" % pid) as f:
+                    self.assertEqual(f.read().rsplit(")", 1)[1].split()[0], "S")  # waiting
+                sent = time.monotonic()
+                os.kill(pid, getattr(signal, way))
+                try:
+                    run.process.wait(1.0)
+                except subprocess.TimeoutExpired:
+                    self.fail("%s: still running a second later" % way)
+                self.assertLess(time.monotonic() - sent, 1.0)
+                self.check_after("URL list", run.report, run.finish())
+
+
+class AlertBoxSignalTest(InterruptionCase):
+    """A signal while an alert box waits for its answer takes "Quit" at once."""
+
+    def test_signals_at_an_alert_box_take_quit(self):
+        for way in ["SIGINT", "SIGTERM", "SIGHUP"]:
+            with self.subTest(way=way):
+                self.scratch.close()
+                self.scratch = Scratch()
+                run = Run(self.scratch, b"0\r")  # list.txt is missing
+                self.addCleanup(run.finish, 10)
+                self.assertTrue(run.wait_for_error_text("[Quit] [Retry] [Default]"), run.report)
+                os.kill(run.process.pid, getattr(signal, way))
+                try:
+                    run.process.wait(1.0)
+                except subprocess.TimeoutExpired:
+                    self.fail("%s: still waiting at the box a second later" % way)
+                self.assertEqual(run.finish(), 1)
+                self.assertTrue(run.report.endswith(
+                    "\r\nError SDF/1001  Open error: list.txt (DOS Error 2)\r\n"
+                    "Called from __DBSDF(0)  \r\nCalled from CITEWALK(79)  "), run.report)
+                self.assertEqual(all_table_problems(self.scratch), [])
+
+
 class TerminalInterruptionTest(InterruptionCase):
     """On a terminal the modes must come back exactly as they were."""
 

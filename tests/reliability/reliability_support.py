@@ -78,8 +78,10 @@ class Run:
         so a run that writes much stalls on the full pipe."""
         def limits():
             # SIGXFSZ keeps its default action: citewalk itself must turn a
-            # write past the limit into a failed write.
-            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+            # write past the limit into a failed write. The hard limit stays,
+            # so that a test can raise the limit of the running process.
+            hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, hard))
         command = (NOBODY if as_nobody else []) + [BINARY]
         self.process = subprocess.Popen(
             command, cwd=scratch.path, stdin=subprocess.PIPE, stdout=stdout,

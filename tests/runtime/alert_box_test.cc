@@ -20,6 +20,7 @@ class BoxConsole : public platform::Console {
 
   bool interactive() const override { return true; }
   bool output_is_terminal() const override { return true; }
+  bool error_is_terminal() const override { return false; }
   void Write(std::string_view) override {}
   void WriteError(std::string_view) override {}
   Key ReadKey() override {

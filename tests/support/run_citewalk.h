@@ -45,6 +45,8 @@ struct RunOptions {
   std::string input;  // bytes on standard input, e.g. "3\r"
   // Value of CITEWALK_SEARCH_SERVER; nullopt leaves it unset.
   std::optional<std::string> search_server = std::string("http://search.test");
+  // Command-line arguments after the program name.
+  std::vector<std::string> arguments = {};
 };
 
 struct RunResult {

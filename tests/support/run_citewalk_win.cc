@@ -130,6 +130,7 @@ RunResult RunCitewalk(const ScratchDir& dir, const RunOptions& options) {
 
   const std::string binary = CitewalkBinaryPath();
   std::string command_line = "\"" + binary + "\"";
+  for (const std::string& argument : options.arguments) command_line += " \"" + argument + "\"";
   std::string environment = ChildEnvironment(options.search_server);
   PROCESS_INFORMATION process = {};
   if (!::CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,

@@ -35,6 +35,7 @@ class ScriptedConsole : public platform::Console {
 
   bool interactive() const override { return false; }
   bool output_is_terminal() const override { return false; }
+  bool error_is_terminal() const override { return false; }
   void Write(std::string_view bytes) override { out_.append(bytes); }
   void WriteError(std::string_view bytes) override { err_.append(bytes); }
   platform::Key ReadKey() override;

@@ -1,6 +1,11 @@
 // Table files as another program reads them while the table is still open.
 // On POSIX a reader may look in at any time; on Windows the open table is
 // held and nobody else can read it until it is closed.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "tables_fixture.h"
@@ -53,6 +58,37 @@ TEST_F(DbfFilePosixTest, PackWritesTheEmptiedFileAtOnce) {
   EXPECT_EQ(Le(packed, 4, 4), 0u);
   ASSERT_TRUE(tables_.CloseAll().ok());
   EXPECT_EQ(Bytes("data.dbf"), packed);
+}
+
+// A closing header with no room for the end-of-file byte after the last
+// row (a file-size limit reached exactly there): the byte takes that row's
+// place, so the file stays a table, and the close still reports the failed
+// write. Run in a child that lowers its own file-size limit.
+TEST_F(DbfFilePosixTest, ClosingWithoutRoomGivesUpTheLastRowAndReportsIt) {
+  MakeCiting();
+  for (int i = 1; i <= 2; ++i) {
+    ASSERT_TRUE(tables_.Append().ok());
+    ASSERT_TRUE(tables_.Replace("PATNR", "51234" + std::to_string(i)).ok());
+  }
+  ASSERT_TRUE(tables_.GoTop().ok());
+  ASSERT_EQ(Bytes("citing.dbf").size(), 130u + 34 * 2);
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {
+      130 + 34 * 2, RLIM_INFINITY
+    };
+    Status closed = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? tables_.CloseAll() : Status::Ok();
+    _exit(closed.is_error() && closed.error().gencode == 24 && closed.error().os_code == 112 ? 0
+                                                                                             : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string closed = Bytes("citing.dbf");
+  EXPECT_EQ(closed.size(), 130u + 34 + 1);
+  EXPECT_EQ(Le(closed, 4, 4), 1u);
+  EXPECT_EQ(closed.back(), '\x1a');
 }
 
 }  // namespace

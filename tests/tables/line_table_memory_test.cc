@@ -1,7 +1,8 @@
 // The line table kept in memory behaves as the one in its file: the same
-// scan results while the run goes, and the same data.dbf bytes whenever the
-// table is released, also after a page too large for the budget and after a
-// cancel in the middle of a load.
+// scan results and field bytes while the run goes (also the kept bytes read
+// in place), and the same data.dbf bytes whenever the table is released,
+// also after a page too large for the budget and after a cancel in the
+// middle of a load.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -78,13 +79,17 @@ class LineTableMemoryTest : public TablesTest {
       for (const char* needle : {"No patents", "top>", "x ", "tail blanks    ", "f x"}) {
         ok(tables.Locate(Text(needle), "LINE", 91));
         for (int n = 0; n < 400 && tables.Found(); ++n) {
+          // The kept bytes, read before anything makes up the padding.
+          std::string kept(tables.FieldKept("LINE"));
           seen += "[" + Trim(tables.FieldText("LINE")) + "]";
+          EXPECT_EQ(kept, Trim(tables.FieldText("LINE")));
           ok(tables.Continue());
         }
         seen += tables.Eof() ? "$" : "?";
       }
       ok(tables.GoTop());
       ok(tables.Skip());
+      seen += "<" + std::string(tables.FieldKept("LINE")) + ">";
       seen += "<" + Trim(tables.FieldText("LINE")) + ">";
     }
     if (session.ending == 1) ok(tables.DeleteAll());
@@ -92,6 +97,7 @@ class LineTableMemoryTest : public TablesTest {
       ok(tables.Locate(Text("top>"), "LINE", 123));
       // Longer than the line it replaces, so the line moves in memory.
       ok(tables.Replace("LINE", Text("stored over the line, longer than the line was")));
+      seen += "{" + std::string(tables.FieldKept("LINE")) + "}";
       ok(tables.Skip());
       ok(tables.Locate(Text("stored over"), "LINE", 123));
       seen += tables.Found() ? "S" : "-";

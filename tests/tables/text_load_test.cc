@@ -1,5 +1,5 @@
 // Loading text files line by line into tables.
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,12 +9,19 @@
 namespace citewalk::testing {
 namespace {
 
-std::vector<std::string> Split(const std::string& stream, size_t piece, size_t keep = 1000) {
-  std::vector<std::string> lines;
-  LineSplitter splitter(keep, [&](std::string_view head) {
+class CollectLines : public LineSplitter::Sink {
+ public:
+  bool Line(std::string_view head) override {
     lines.emplace_back(head);
     return true;
-  });
+  }
+  std::vector<std::string> lines;
+};
+
+std::vector<std::string> Split(const std::string& stream, size_t piece, size_t keep = 1000) {
+  CollectLines sink;
+  std::vector<std::string>& lines = sink.lines;
+  LineSplitter splitter(keep, &sink);
   for (size_t at = 0; at < stream.size(); at += piece) {
     EXPECT_TRUE(splitter.Feed(std::string_view(stream).substr(at, piece)));
   }
@@ -52,6 +59,28 @@ TEST(LineSplitterTest, LinesEndAtCrLfWhereverThePiecesAreCut) {
     for (size_t piece : {1, 2, 3, 5, 64}) {
       EXPECT_EQ(Split(c.stream, piece), c.lines) << "piece " << piece << " of " << c.stream;
     }
+  }
+}
+
+// Line ends are taken from 64-byte masks: lines of every length around
+// the mask edges, lone CRs and LFs and CR LF pairs cut between pieces
+// split as a plain search for CR LF splits them.
+TEST(LineSplitterTest, MaskedScanAgreesWithAPlainSearch) {
+  std::string stream;
+  const char* fillers[] = {"", "\r", "\n", "\r\r", "\n\r", " "};
+  for (size_t n = 0; n < 200; ++n) {
+    stream += std::string(n, static_cast<char>('a' + n % 26)) + fillers[n % 6] + "\r\n";
+  }
+  stream += "last\r";
+  std::vector<std::string> expected;
+  for (size_t at = 0; at < stream.size();) {
+    size_t end = stream.find("\r\n", at);
+    if (end == std::string::npos) end = stream.size();
+    expected.push_back(stream.substr(at, std::min<size_t>(end - at, 100)));
+    at = end + 2;
+  }
+  for (size_t piece : {1, 7, 63, 64, 65, 100, 4096, 100000}) {
+    EXPECT_EQ(Split(stream, piece, 100), expected) << "piece " << piece;
   }
 }
 

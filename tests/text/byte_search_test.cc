@@ -1,10 +1,12 @@
 // The byte search agrees with a plain search wherever the needle stands,
-// also at the edges of the 16- and 32-byte groups it compares at once.
+// also at the edges of the 16- and 32-byte groups it compares at once; the
+// byte masks agree with a plain look at every byte.
 #include "text/byte_search.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -45,35 +47,27 @@ TEST(FindBytesTest, EmptyAndOversizedNeedlesAreFoundNowhere) {
   EXPECT_EQ(Position("abcd", "abcd"), 0u);
 }
 
-TEST(FindCrLfTest, AgreesWithAPlainSearchAtEveryPlace) {
-  // Lone LFs, lone CRs and LF CR pairs stand before the pair as decoys.
-  const std::string decoys[] = {"", "\n", "\r", "\n\r", "\n\n\r\r"};
-  for (const std::string& decoy : decoys) {
-    for (size_t length = 0; length <= 100; ++length) {
-      for (size_t place = 0; place <= length; ++place) {
-        std::string block(length, '.');
-        for (size_t d = 0; d + decoy.size() <= place; d += decoy.size() + 5) {
-          block.replace(d, decoy.size(), decoy);
+TEST(ByteMasksTest, MarkTheBytesOfEveryWholeRunOf64) {
+  // Blocks of lengths up to past 8 runs, the two bytes at many places of a
+  // run, one of them a NUL.
+  struct Case {
+    char one;
+    char other;
+  } cases[] = {{'\r', '\n'}, {'\n', '\n'}, {'\0', '\x1A'}};
+  uint64_t masks[8];
+  for (const Case& c : cases) {
+    for (size_t length = 0; length <= 600; length += 37) {
+      std::string block(length, '.');
+      for (size_t at = 0; at < length; at += 3 + at % 5) block[at] = at % 2 == 0 ? c.one : c.other;
+      const size_t count = ByteMasks(block, c.one, c.other, masks, 8);
+      ASSERT_EQ(count, std::min<size_t>(length / 64, 8)) << "block " << length;
+      for (size_t j = 0; j < count; ++j) {
+        uint64_t expected = 0;
+        for (size_t k = 0; k < 64; ++k) {
+          const char byte = block[64 * j + k];
+          if (byte == c.one || byte == c.other) expected |= uint64_t{1} << k;
         }
-        if (place + 2 <= length) block.replace(place, 2, "\r\n");
-        const char* at = FindCrLf(block);
-        size_t position = at == nullptr ? std::string::npos : static_cast<size_t>(at - block.data());
-        ASSERT_EQ(position, block.find("\r\n"))
-            << "decoy " << decoy.size() << " bytes, block " << length << ", place " << place;
-      }
-    }
-  }
-}
-
-TEST(FindLineByteTest, FindsTheFirstCrOrLfAtEveryPlace) {
-  for (const char* bytes : {"\r", "\n", "\n\r"}) {
-    for (size_t length = 0; length <= 100; ++length) {
-      for (size_t place = 0; place <= length; ++place) {
-        std::string block(length, '.');
-        block.replace(place, std::min(std::strlen(bytes), length - place), bytes);
-        const char* at = FindLineByte(block);
-        size_t position = at == nullptr ? std::string::npos : static_cast<size_t>(at - block.data());
-        ASSERT_EQ(position, block.find_first_of("\r\n")) << "block " << length << ", place " << place;
+        ASSERT_EQ(masks[j], expected) << "block " << length << ", run " << j;
       }
     }
   }

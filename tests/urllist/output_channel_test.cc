@@ -19,6 +19,7 @@ class RecordingConsole : public platform::Console {
   explicit RecordingConsole(bool terminal) : terminal_(terminal) {}
   bool interactive() const override { return false; }
   bool output_is_terminal() const override { return terminal_; }
+  bool error_is_terminal() const override { return false; }
   void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
   void WriteError(std::string_view) override {}
   platform::Key ReadKey() override { return platform::Key{platform::KeyKind::kEndOfInput}; }

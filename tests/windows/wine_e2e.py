@@ -262,11 +262,14 @@ class HeldByAnotherProgram(unittest.TestCase):
                 self.assertTrue(err.endswith(level), err)
                 self.assertEqual(after[held], b"kept", "the held file is untouched")
 
-    def test_held_page_file_gives_empty_text_page(self):
-        # The file facilities fail quietly: the page reads as empty.
+    def test_held_page_file_is_reported_then_default_gives_empty_text_page(self):
+        # The conversion reports the page it cannot open; "Default" reads it
+        # as empty.
         files = mixed_pages()
-        status, out, err, after = self.hold_and_run("page file", files, "p1.htm", b"2\r")
-        self.assertEqual((status, err), (0, b""))
+        status, out, err, after = self.hold_and_run("page file", files, "p1.htm", b"2\rd")
+        self.assertEqual(status, 0, err)
+        self.assertTrue(err.startswith(b"\r\nError BASE/1001  Open error: p1.htm\r\n"
+                                       b"(DOS Error 32)\r\n[Quit] [Retry] [Default]"), err)
         self.assertEqual(after["p1.txt"], b"")
         self.assertNotIn(b"7654321", after["list0.txt"])
         self.assertIn(b"4567890", after["list0.txt"])

@@ -1,0 +1,42 @@
+// The text --check prints: a row per page, the totals, the rows and URLs a
+// run would write, then the warnings, and how many warnings there are.
+//
+// A page row gives the file, its kind (results page, single document, no
+// match, empty, missing, unreadable), the searched patent, the count as the
+// page writes it and as the run reads it, the rows the page lists, the rows
+// the run stores and the URLs it writes for them. A warning is written for
+// each case where the run gives what a researcher would not expect: a page
+// missing or unreadable inside 1..N, N beyond the pages present, a count
+// with a thousands separator, a count of 1000 or more, fewer rows listed
+// than reported, list.txt line ends that are not CR LF, results of an
+// earlier run that a run replaces, and every alert box the run would show.
+//
+// `marked`: the text goes to a terminal; warnings begin with "!!" and bytes
+// below 0x20 in page content are shown as "?". `colour`: warnings are also
+// drawn in colour. Otherwise the text is plain and page content exact.
+#ifndef CITEWALK_CHECK_CHECK_REPORT_H_
+#define CITEWALK_CHECK_CHECK_REPORT_H_
+
+#include <string>
+
+#include "check/folder_survey.h"
+#include "check/scratch_run.h"
+
+namespace citewalk {
+
+struct CheckStyle {
+  bool marked = false;
+  bool colour = false;
+};
+
+struct CheckReport {
+  std::string text;
+  int warnings = 0;
+};
+
+CheckReport FormatCheck(const std::string& folder_name, const FolderSurvey& survey,
+                        const ScratchRun& run, CheckStyle style);
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_CHECK_CHECK_REPORT_H_

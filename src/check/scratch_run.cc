@@ -1,0 +1,157 @@
+#include "check/scratch_run.h"
+
+#include <map>
+#include <random>
+#include <system_error>
+
+#include "batch/batch_run.h"
+#include "check/check_console.h"
+#include "tables/work_areas.h"
+
+namespace citewalk {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Collects what the analysis and the URL list tell.
+class Recorder : public RunObserver {
+ public:
+  void PageAnalysed(const PageFindings& page) override { pages.push_back(page); }
+  void UrlWritten(uint32_t row, std::string_view url) override { urls[row] = Text(url); }
+
+  std::vector<PageFindings> pages;
+  std::map<uint32_t, Text> urls;
+};
+
+// A new, empty folder under the system's temporary folder.
+bool MakeScratchFolder(fs::path* made, std::string* failure) {
+  std::error_code error;
+  fs::path base = fs::temp_directory_path(error);
+  if (error) {
+    *failure = "no temporary folder: " + error.message();
+    return false;
+  }
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = base / ("citewalk-check-" + std::to_string(random()));
+    if (fs::create_directory(candidate, error)) {
+      *made = candidate;
+      return true;
+    }
+    if (error) break;
+  }
+  *failure = "cannot make a scratch folder in " + base.string() +
+             (error ? ": " + error.message() : std::string());
+  return false;
+}
+
+bool CopyInputs(const fs::path& folder, const FolderSurvey& survey, const fs::path& scratch,
+                std::string* failure) {
+  std::error_code error;
+  for (size_t i = 0; i < survey.page_files.size(); ++i) {
+    if (survey.page_files[i] != PageFile::kPresent) continue;
+    std::string name = PageFileName(static_cast<int64_t>(i) + 1);
+    if (!fs::copy_file(folder / name, scratch / name, error)) {
+      *failure = "cannot copy " + name + ": " + error.message();
+      return false;
+    }
+  }
+  if (survey.list_readable && !fs::copy_file(folder / "list.txt", scratch / "list.txt", error)) {
+    *failure = "cannot copy list.txt: " + error.message();
+    return false;
+  }
+  return true;
+}
+
+// The rows of citing.dbf and the row count of cited.dbf, through the table
+// layer, in the current folder.
+bool ReadBack(ScratchRun* result, std::string* failure) {
+  WorkAreas tables;
+  tables.Select("1");
+  Status status = tables.Use("citing");
+  if (status.ok()) status = tables.GoTop();
+  while (status.ok() && !tables.Eof()) {
+    CheckedRow row;
+    row.patnr = tables.FieldText("PATNR");
+    row.tc = tables.FieldText("TC");
+    row.citing = tables.FieldText("CITING");
+    result->rows.push_back(row);
+    status = tables.Skip();
+  }
+  if (status.ok()) {
+    tables.Select("2");
+    status = tables.Use("cited");
+  }
+  if (status.ok()) result->cited_rows = tables.RecordCount(2);
+  Status closed = tables.CloseAll();
+  if (status.ok()) status = closed;
+  if (!status.ok()) {
+    *failure = "cannot read back the tables of the run: " + ErrorMessage(status.error());
+    return false;
+  }
+  return true;
+}
+
+// Each row gets the page that stored it and the URL written for it.
+void AttachPagesAndUrls(const Recorder& recorder, ScratchRun* result) {
+  for (const PageFindings& page : recorder.pages) {
+    for (uint32_t i = 0; i < page.rows; ++i) {
+      size_t index = page.first_row - 1 + i;
+      if (index < result->rows.size()) result->rows[index].page = page.page;
+    }
+  }
+  for (const auto& [row, url] : recorder.urls) {
+    if (row >= 1 && row <= result->rows.size()) {
+      result->rows[row - 1].has_url = true;
+      result->rows[row - 1].url = url;
+    }
+  }
+}
+
+}  // namespace
+
+ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
+                        const std::string& search_server, platform::Console* keyboard) {
+  ScratchRun result;
+  fs::path scratch;
+  if (!MakeScratchFolder(&scratch, &result.failure)) return result;
+  std::error_code error;
+  if (CopyInputs(folder, survey, scratch, &result.failure)) {
+    fs::current_path(scratch, error);
+    if (error) {
+      result.failure = "cannot enter the scratch folder: " + error.message();
+    } else {
+      CheckConsole console(std::to_string(survey.pages), keyboard);
+      Recorder recorder;
+      {
+        BatchRun run(console, search_server);
+        run.SetObserver(&recorder);
+        result.exit_status = run.Execute();
+      }
+      result.pages = recorder.pages;
+      result.alerts = console.alerts();
+      result.cancelled = console.cancelled();
+      // A run that ended early may have left no tables to read; that is
+      // what it gives, not a failure of the check.
+      std::string unread;
+      if (ReadBack(&result, &unread)) {
+        AttachPagesAndUrls(recorder, &result);
+      } else if (result.exit_status == 0 && !result.cancelled) {
+        result.failure = unread;
+      }
+      fs::current_path(folder, error);
+      if (error && result.failure.empty()) {
+        result.failure = "cannot return to " + folder.string() + ": " + error.message();
+      }
+    }
+  }
+  fs::remove_all(scratch, error);
+  if (error && result.failure.empty()) {
+    result.failure =
+        "cannot remove the scratch folder " + scratch.string() + ": " + error.message();
+  }
+  return result;
+}
+
+}  // namespace citewalk

@@ -1,0 +1,53 @@
+// The real run, made on a copy of the working folder's inputs.
+//
+// A scratch folder is made under the system's temporary folder, the page
+// files p1.htm..pN.htm that can be read and list.txt are copied into it,
+// and the batch run runs there with a CheckConsole (count N, "Default" at
+// every alert box that offers it) and an observer on the analysis and the
+// URL list. Then the citation table and the cited list table are read back
+// through the table layer, the process returns to the folder it was in,
+// and the scratch folder is removed. The working folder is only read.
+#ifndef CITEWALK_CHECK_SCRATCH_RUN_H_
+#define CITEWALK_CHECK_SCRATCH_RUN_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check/folder_survey.h"
+#include "platform/console.h"
+#include "runtime/run_observer.h"
+
+namespace citewalk {
+
+// One row of the citation table as the run left it, with the URL the URL
+// list wrote for it (if any) and the page that stored it.
+struct CheckedRow {
+  int64_t page = 0;
+  Text patnr;  // field values at full width
+  Text tc;     // as stored, e.g. " 35"
+  Text citing;
+  bool has_url = false;
+  Text url;
+};
+
+struct ScratchRun {
+  // Set when the check itself could not work (scratch folder, copies,
+  // reading back); everything else is then unset.
+  std::string failure;
+  int exit_status = 0;  // of the run
+  bool cancelled = false;
+  std::vector<PageFindings> pages;
+  std::vector<CheckedRow> rows;
+  uint32_t cited_rows = 0;
+  std::vector<platform::AlertView> alerts;
+};
+
+// `keyboard` is asked for cancel keys while the run goes on (nullptr: none).
+ScratchRun RunInScratch(const std::filesystem::path& folder, const FolderSurvey& survey,
+                        const std::string& search_server, platform::Console* keyboard);
+
+}  // namespace citewalk
+
+#endif  // CITEWALK_CHECK_SCRATCH_RUN_H_

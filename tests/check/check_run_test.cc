@@ -1,0 +1,246 @@
+// citewalk --check on real folders: it leaves the folder exactly as it was,
+// names every case a researcher would not expect, and the rows and URLs it
+// predicts are those the real run then writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run_citewalk.h"
+
+namespace citewalk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every entry of a folder: its bytes and its modification time.
+struct Entry {
+  std::string bytes;
+  fs::file_time_type modified;
+  bool operator==(const Entry&) const = default;
+};
+using Snapshot = std::map<std::string, Entry>;
+
+Snapshot Take(const ScratchDir& dir) {
+  Snapshot snapshot;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    snapshot[name] = Entry{dir.Read(name).value_or("<unreadable>"), entry.last_write_time()};
+  }
+  return snapshot;
+}
+
+std::string ResultsPage(const std::string& patent, const std::string& count,
+                        const std::vector<std::string>& citing) {
+  std::string page =
+      "<HTML>\n<HEAD><TITLE>Patent Search Results: REF/" + patent +
+      "</TITLE></HEAD>\n<BODY>\n<CENTER><B>Results of Search in full-text db for:</B><BR><B>REF/" +
+      patent + "</B>: " + count + " patents.<BR></CENTER>\n<TABLE>\n";
+  for (size_t i = 0; i < citing.size(); ++i) {
+    page += "<TR><TD valign=top>" + std::to_string(i + 1) + "</TD>\n";
+    page += "<TD valign=top><A  HREF=/cgi/search?r=" + std::to_string(i + 1) + ">" + citing[i] +
+            "</A></TD>\n";
+    page += "<TD valign=top><A  HREF=/cgi/search?r=" + std::to_string(i + 1) +
+            ">A title</A></TD>\n</TR>\n";
+  }
+  return page + "</TABLE>\n</BODY>\n</HTML>\n";
+}
+
+std::string SingleDocumentPage(const std::string& patent) {
+  return "<HTML>\n<HEAD>\n<TITLE>Single Document</TITLE>\n<LINK REL=\"self\" "
+         "HREF=\"/cgi/search?q=ref/" +
+         patent + "&amp;show=REF/" + patent + "\">\n</HEAD>\n</HTML>\n";
+}
+
+const std::string kNoMatchPage =
+    "<HTML><BODY>\n<P>No patents have matched your query</P>\n</BODY></HTML>\n";
+
+// The rows section of the check's output: citing.dbf's fields at full width
+// and the URL of each row ("-" for none).
+struct Predicted {
+  std::vector<CitingRow> rows;
+  std::vector<std::string> urls;
+  long cited_rows = -1;
+};
+
+Predicted ReadPrediction(const std::string& out) {
+  Predicted predicted;
+  size_t at = out.find("\nrow    page");
+  if (at != std::string::npos) {
+    at = out.find('\n', at + 1) + 1;
+    while (at < out.size() && out[at] != '\n') {
+      size_t end = out.find('\n', at);
+      std::string line = out.substr(at, end - at);
+      predicted.rows.push_back(
+          CitingRow{line.substr(17, 15), line.substr(33, 3), line.substr(37, 15)});
+      if (line.substr(53) != "-") predicted.urls.push_back(line.substr(53));
+      at = end + 1;
+    }
+  }
+  size_t cited = out.find("cited.dbf gets ");
+  if (cited != std::string::npos) predicted.cited_rows = std::stol(out.substr(cited + 15));
+  return predicted;
+}
+
+std::vector<std::string> Lines(std::string list2) {
+  if (!list2.empty() && list2.back() == '\x1a') list2.pop_back();
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = list2.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(list2.substr(at, end - at));
+  }
+  return lines;
+}
+
+long CitedRows(const std::string& cited) {
+  if (cited.size() < 8) return -1;
+  long count = 0;
+  for (int i = 7; i >= 4; --i) count = count * 256 + static_cast<unsigned char>(cited[i]);
+  return count;
+}
+
+// Standard output without CRs: the Windows build writes its text with CR LF.
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+struct Folder {
+  const char* name;
+  std::map<std::string, std::string> files;
+  std::vector<std::string> arguments;  // after --check
+  int status;
+  std::vector<std::string> warnings;  // parts of the warnings expected, in order
+};
+
+std::vector<Folder> Folders() {
+  std::map<std::string, std::string> sample;
+  for (const auto& entry :
+       fs::directory_iterator(std::string(CITEWALK_SOURCE_DIR) + "/examples/sample")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    sample[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return {
+      {"the sample folder",
+       sample,
+       {},
+       3,
+       {"p4.htm: the count \"1,204\" has a thousands separator",
+        "p5.htm reports 12 citing patents but lists 4"}},
+      {"nothing to warn about",
+       {{"p1.htm", ResultsPage("5123456", "2", {"7,654,321", "D512,345"})},
+        {"p2.htm", SingleDocumentPage("4567890")},
+        {"p3.htm", kNoMatchPage},
+        {"list.txt", "5123456\r\n4567890\r\n"}},
+       {},
+       0,
+       {}},
+      {"every warning",
+       {{"p1.htm", ResultsPage("5123456", "1,204", {"7,654,321", "7,012,345", "6,999,999"})},
+        {"p3.htm", ResultsPage("5222222", "1204", {"6,100,001", "6,100,002"})},
+        {"p4.htm", ResultsPage("5333333", "35", {"6,200,001", "6,200,002"})},
+        {"p5.htm", SingleDocumentPage("4567890")},
+        {"p6.htm", ""},
+        {"list.txt", "5123456\n5222222\n5333333\r\n"},
+        {"p1.txt", "an old text page"},
+        {"citing.dbf", "not a table"},
+        {"list0.txt", "old urls"}},
+       {"9"},
+       3,
+       {"p1.htm: the count \"1,204\" has a thousands separator", "p2.htm is missing",
+        "p3.htm: the count 1204 does not fit the 3-digit TC field",
+        "p3.htm reports 1204 citing patents but lists 2",
+        "p4.htm reports 35 citing patents but lists 2",
+        "N = 9 goes beyond the pages present (the last page present is p6.htm)",
+        "list.txt has 2 line ends that are not CR LF",
+        "results of an earlier run are in the folder and a run replaces them: 1 text page of "
+        "p1.txt to p9.txt, citing.dbf, list0.txt",
+        "the run shows an alert box 2 times: \"Error DBFNTX/1021  Data width error"}},
+      {"no page at all", {{"list.txt", "5123456\r\n"}}, {}, 3, {"p1.htm is not in the folder"}},
+  };
+}
+
+TEST(CheckRunTest, PredictsTheRealRunAndWritesNothing) {
+  for (const Folder& folder : Folders()) {
+    SCOPED_TRACE(folder.name);
+    ScratchDir dir;
+    for (const auto& [name, bytes] : folder.files) dir.Write(name, bytes);
+    Snapshot before = Take(dir);
+
+    RunOptions check;
+    check.arguments = {"--check"};
+    check.arguments.insert(check.arguments.end(), folder.arguments.begin(), folder.arguments.end());
+    RunResult checked = RunCitewalk(dir, check);
+    checked.out = WithoutCr(checked.out);
+    EXPECT_EQ(checked.exit_status, folder.status) << checked.out << checked.err;
+    EXPECT_EQ(checked.err, "");
+    EXPECT_TRUE(Take(dir) == before) << "the check changed the folder";
+    EXPECT_EQ(checked.out.find('\x1b'), std::string::npos);  // plain text when redirected
+    size_t from = 0;
+    for (const std::string& warning : folder.warnings) {
+      size_t at = checked.out.find("\nwarning: " + warning, from);
+      EXPECT_NE(at, std::string::npos) << warning << "\n" << checked.out;
+      if (at != std::string::npos) from = at;
+    }
+    size_t warned = 0;
+    for (size_t at = checked.out.find("\nwarning: "); at != std::string::npos;
+         at = checked.out.find("\nwarning: ", at + 1)) {
+      ++warned;
+    }
+    EXPECT_EQ(warned, folder.warnings.size()) << checked.out;
+    Predicted predicted = ReadPrediction(checked.out);
+
+    // The real run, answering "Default" to every alert box as the check did.
+    std::string pages = folder.arguments.empty() ? "" : folder.arguments[0];
+    if (pages.empty()) {
+      size_t to = checked.out.find("pages 1 to ");
+      pages = checked.out.substr(to + 11, checked.out.find(' ', to + 11) - (to + 11));
+    }
+    std::string answers = pages + "\n";
+    for (int i = 0; i < 10; ++i) answers += "d\n";
+    RunResult real = RunCitewalk(dir, RunOptions{answers});
+    EXPECT_EQ(real.exit_status, 0) << real.err;
+    CitingTable citing = ReadCitingTable(dir.Read("citing.dbf").value_or(""));
+    ASSERT_TRUE(citing.ok);
+    EXPECT_EQ(predicted.rows, citing.rows);
+    EXPECT_EQ(predicted.urls, Lines(dir.Read("list2.txt").value_or("")));
+    EXPECT_EQ(predicted.cited_rows, CitedRows(dir.Read("cited.dbf").value_or("")));
+  }
+}
+
+TEST(CheckRunTest, PagesGivenOrCountedAndBadArguments) {
+  ScratchDir dir;
+  dir.Write("p1.htm", kNoMatchPage);
+  dir.Write("p2.htm", kNoMatchPage);
+  dir.Write("p4.htm", kNoMatchPage);
+  dir.Write("list.txt", "");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string part;
+  } cases[] = {
+      {{"--check"}, 0, "pages 1 to 2 in"},
+      {{"--check", "1"}, 0, "pages 1 to 1 in"},
+      {{"--check", "0"}, 0, "pages 1 to 0 in"},
+      {{"--check", "4"}, 3, "warning: p3.htm is missing"},
+      {{"--check", "x"}, 2, "--check takes a page count in digits, not 'x'"},
+  };
+  Snapshot before = Take(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    RunOptions options;
+    options.arguments = c.arguments;
+    RunResult run = RunCitewalk(dir, options);
+    EXPECT_EQ(run.exit_status, c.status) << run.out << run.err;
+    EXPECT_NE(WithoutCr(run.out + run.err).find(c.part), std::string::npos) << run.out << run.err;
+  }
+  EXPECT_TRUE(Take(dir) == before);
+}
+
+}  // namespace
+}  // namespace citewalk::testing

@@ -1,0 +1,99 @@
+// The command line: options, their order of precedence, and what the
+// binary does with them (nothing in the folder for --help, --version and an
+// unknown option).
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_citewalk.h"
+
+namespace citewalk {
+namespace {
+
+TEST(OptionsTest, ParsesTheCommandLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Command command;
+    long pages;
+    std::string error;
+  } cases[] = {
+      {{}, Command::kRun, -1, ""},
+      {{"7", "extra"}, Command::kRun, -1, ""},
+      {{"--help"}, Command::kHelp, -1, ""},
+      {{"-h", "--version"}, Command::kHelp, -1, ""},
+      {{"--check", "--version"}, Command::kVersion, -1, ""},
+      {{"--check"}, Command::kCheck, -1, ""},
+      {{"--check", "12"}, Command::kCheck, 12, ""},
+      {{"x", "--check", "007", "y"}, Command::kCheck, 7, ""},
+      {{"--check", "99999"}, Command::kCheck, 99999, ""},
+      {{"--check", "100000"}, Command::kUsageError, -1, "--check takes a page count up to 99999"},
+      {{"--check", "3x"},
+       Command::kUsageError,
+       -1,
+       "--check takes a page count in digits, not '3x'"},
+      {{"-x"}, Command::kUsageError, -1, "unknown option '-x'"},
+      {{"--help", "-"}, Command::kUsageError, -1, "unknown option '-'"},
+      {{"--Check"}, Command::kUsageError, -1, "unknown option '--Check'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    Options options = ParseOptions(c.arguments);
+    EXPECT_EQ(options.command, c.command);
+    EXPECT_EQ(options.check_pages, c.pages);
+    EXPECT_EQ(options.error, c.error);
+  }
+}
+
+TEST(OptionsTest, HelpVersionAndUnknownOptionsTouchNoFile) {
+  using testing::RunCitewalk;
+  using testing::RunOptions;
+  using testing::ScratchDir;
+  ScratchDir dir;
+  dir.Write("p1.htm", "<HTML>No patents have matched</HTML>");
+  dir.Write("list.txt", "5123456\r\n");
+  dir.Write("citing.dbf", "an old table");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // a part of standard output
+    std::string err;  // all of standard error
+  } cases[] = {
+      {{"--help"}, 0, "Usage: citewalk", ""},
+      {{"-h"}, 0, "  3  --check has warnings\n", ""},
+      {{"--version"}, 0, "citewalk " CITEWALK_TEST_VERSION "\n", ""},
+      {{"--bogus"},
+       2,
+       "",
+       "citewalk: unknown option '--bogus'\nTry 'citewalk --help' for more information.\n"},
+      {{"7", "-x"},
+       2,
+       "",
+       "citewalk: unknown option '-x'\nTry 'citewalk --help' for more information.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    auto before = std::filesystem::last_write_time(dir.PathOf("citing.dbf"));
+    RunOptions options{"3\r"};
+    options.arguments = c.arguments;
+    testing::RunResult run = RunCitewalk(dir, options);
+    std::erase(run.out, '\r');  // the Windows build writes its text with CR LF
+    std::erase(run.err, '\r');
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      ++files;
+    }
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(dir.Read("citing.dbf"), "an old table");
+    EXPECT_EQ(std::filesystem::last_write_time(dir.PathOf("citing.dbf")), before);
+  }
+}
+
+}  // namespace
+}  // namespace citewalk

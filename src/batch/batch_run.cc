@@ -14,8 +14,9 @@ namespace citewalk {
 namespace {
 
 constexpr const char* kPrompt = " How many patents are to be processed? ";
-// The line table is scratch: its records stay in memory up to this size.
-constexpr size_t kLineTableBudget = 8u << 20;
+// The line table is scratch: its records stay in memory up to this size,
+// which keeps the peak memory of a run on a huge page of short lines low.
+constexpr size_t kLineTableBudget = 4u << 20;
 
 }  // namespace
 

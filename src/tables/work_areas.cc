@@ -423,6 +423,11 @@ Status WorkAreas::Continue() {
   if (!area.has_condition) return Status::Ok();
   area.found = false;
   if (area.table->eof()) return Status::Ok();
+  // The row loop's continues mostly find their line a few lines on.
+  if (area.field_index >= 0 &&
+      area.table->SeekNextHeld(area.field_index, area.needle, &area.found)) {
+    return Status::Ok();
+  }
   Status s = area.table->GoTo(area.table->recno() + 1);
   if (!s.ok()) return WithLevels(s, {"__DBCONTINUE"});
   return Search("__DBCONTINUE");

@@ -1,9 +1,11 @@
 #include "urllist/url_list_writer.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string_view>
-#include "runtime/run_observer.h"
 
 #include "runtime/file_facilities.h"
+#include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
 #include "tables/work_areas.h"
@@ -26,8 +28,12 @@ const FieldName kCitingField("CITING");
 // its first `prefix` bytes already: only the number's parts are written.
 void Query(size_t prefix, std::string_view number, std::string_view field_part,
            std::string_view result_part, Text* url) {
-  url->resize(prefix);
-  url->append(number).append(field_part).append(number).append(result_part).append(number);
+  // Sized once and filled in place: one length check instead of five.
+  url->resize(prefix + 3 * number.size() + field_part.size() + result_part.size());
+  char* at = url->data() + prefix;
+  for (std::string_view part : {number, field_part, number, result_part, number}) {
+    at = std::copy(part.begin(), part.end(), at);
+  }
 }
 
 void ReferenceQueryInto(size_t prefix, std::string_view number, Text* url) {

@@ -263,14 +263,19 @@ Status WorkAreas::Append() {
   return WithLevels(area.table->AppendBlank(), {"DBAPPEND"});
 }
 
-int WorkAreas::IndexOf(const FieldName& field) const {
+// The look-up itself is a function of its own, so that the check before it
+// stays small enough to be inlined where a field is read or stored.
+int WorkAreas::LookUpField(const DbfTable* table, uint64_t serial, const FieldName& field) {
+  field.index_ = FindField(table, field.name_);
+  field.table_serial_ = serial;
+  return field.index_;
+}
+
+inline int WorkAreas::IndexOf(const FieldName& field) const {
   const Area& area = Current();
   if (area.serial == 0) return -1;
-  if (field.table_serial_ != area.serial) {
-    field.index_ = FindField(area.table.get(), field.name_);
-    field.table_serial_ = area.serial;
-  }
-  return field.index_;
+  if (field.table_serial_ == area.serial) return field.index_;
+  return LookUpField(area.table.get(), area.serial, field);
 }
 
 // A store names the field as written when it fails.

@@ -136,6 +136,7 @@ class WorkAreas {
   // The index of `field` in the current area's table, or -1 (no table, no
   // such field).
   int IndexOf(const FieldName& field) const;
+  static int LookUpField(const DbfTable* table, uint64_t serial, const FieldName& field);
   Status StoreText(const FieldName& field, std::string_view value);
   Status StoreNumber(const FieldName& field, const Number& value);
 

@@ -1,5 +1,7 @@
 #include "analysis/page_analysis.h"
 
+#include <string>
+
 #include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
@@ -112,7 +114,7 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
     if (!run.Step(128)) return false;
     vars.vciting.assign(SubstrView(vciting, 1, At("<", vciting) - 1));
     if (!run.Step(129)) return false;
-    vars.vciting = StrTran(vars.vciting, ",", "");
+    std::erase(vars.vciting, ',');  // the thousands separators go, in place
     if (!run.Step(130)) return false;
     tables.Select("2");
     if (!run.Do(131, [&] { return tables.Append(); })) return false;

@@ -1,5 +1,7 @@
 #include "analysis/page_analysis.h"
 
+#include <string>
+
 #include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
@@ -11,7 +13,11 @@ namespace {
 
 // The parts of a line that are cut again at once are taken in place; only
 // what a statement keeps becomes a text of its own.
-constexpr const char* kLineField = "LINE";
+const FieldName kLineField("LINE");
+// The fields of CITING, stored once or three times per page.
+const FieldName kPatnrField("PATNR");
+const FieldName kTcField("TC");
+const FieldName kCitingField("CITING");
 
 // The page-number steps that end every branch: N1 := N1 + 1, then V1 as
 // bare digits.
@@ -25,7 +31,7 @@ bool NextPageNumber(StepRunner& run, RunState& vars, int first_statement) {
 
 // Locates the first line holding `needle`, from the first record.
 bool LocateLine(StepRunner& run, WorkAreas& tables, int statement, const char* needle) {
-  return run.Do(statement, [&] { return tables.Locate(needle, kLineField, statement); });
+  return run.Do(statement, [&] { return tables.Locate(needle, kLineField.name(), statement); });
 }
 
 // The number after the last "REF/" of the line after the marker line, up to
@@ -40,8 +46,8 @@ bool SingleDocument(StepRunner& run, RunState& vars, WorkAreas& tables, PageFind
   if (!run.Step(105)) return false;
   tables.Select("2");
   if (!run.Do(106, [&] { return tables.Append(); })) return false;
-  if (!run.Do(107, [&] { return tables.Replace("PATNR", vars.vpatnr); })) return false;
-  if (!run.Do(107, [&] { return tables.Replace("TC", Number::Whole(1)); })) return false;
+  if (!run.Do(107, [&] { return tables.Replace(kPatnrField, vars.vpatnr); })) return false;
+  if (!run.Do(107, [&] { return tables.Replace(kTcField, Number::Whole(1)); })) return false;
   if (!run.Step(108)) return false;
   tables.Select("1");
   if (findings != nullptr) {
@@ -108,14 +114,14 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
     if (!run.Step(128)) return false;
     vars.vciting.assign(SubstrView(vciting, 1, At("<", vciting) - 1));
     if (!run.Step(129)) return false;
-    vars.vciting = StrTran(vars.vciting, ",", "");
+    std::erase(vars.vciting, ',');  // the thousands separators go, in place
     if (!run.Step(130)) return false;
     tables.Select("2");
     if (!run.Do(131, [&] { return tables.Append(); })) return false;
     // Three stores: a count too wide for TC fails only its own store.
-    if (!run.Do(132, [&] { return tables.Replace("PATNR", vars.vpatnr); })) return false;
-    if (!run.Do(132, [&] { return tables.Replace("TC", vars.vtc); })) return false;
-    if (!run.Do(132, [&] { return tables.Replace("CITING", vars.vciting); })) return false;
+    if (!run.Do(132, [&] { return tables.Replace(kPatnrField, vars.vpatnr); })) return false;
+    if (!run.Do(132, [&] { return tables.Replace(kTcField, vars.vtc); })) return false;
+    if (!run.Do(132, [&] { return tables.Replace(kCitingField, vars.vciting); })) return false;
     if (!run.Step(133)) return false;
     tables.Select("1");
     if (!run.Do(134, [&] { return tables.Continue(); })) return false;

@@ -28,6 +28,22 @@ RuntimeError FileError(int subcode, int gencode, const char* description, const 
 
 }  // namespace
 
+bool FileFacilities::IsOpen(int64_t handle) const {
+  for (int64_t open : open_) {
+    if (open == handle) return true;
+  }
+  return false;
+}
+
+void FileFacilities::Hold(int64_t handle) {
+  if (IsOpen(handle)) return;
+  open_.insert(std::upper_bound(open_.begin(), open_.end(), handle), handle);
+}
+
+void FileFacilities::Forget(int64_t handle) {
+  open_.erase(std::find(open_.begin(), open_.end(), handle));
+}
+
 FileFacilities::~FileFacilities() {
   for (int64_t handle : open_) platform::Close(static_cast<platform::NativeFile>(handle));
 }
@@ -35,19 +51,19 @@ FileFacilities::~FileFacilities() {
 int64_t FileFacilities::FOpen(const Text& name) {
   platform::OpenResult r = platform::OpenForRead(name);
   if (r.file == platform::kNoFile) return -1;
-  open_.insert(r.file);
+  Hold(r.file);
   return r.file;
 }
 
 int64_t FileFacilities::FCreate(const Text& name) {
   platform::OpenResult r = platform::CreateExclusive(name);
   if (r.file == platform::kNoFile) return -1;
-  open_.insert(r.file);
+  Hold(r.file);
   return r.file;
 }
 
 int64_t FileFacilities::FRead(int64_t handle, Text& buffer, int64_t count) {
-  if (handle < 0 || !open_.count(handle) || count <= 0) return 0;
+  if (handle < 0 || !IsOpen(handle) || count <= 0) return 0;
   size_t n = std::min(static_cast<size_t>(count), buffer.size());
   int64_t got =
       platform::Read(static_cast<platform::NativeFile>(handle), buffer.data(), n, nullptr);
@@ -59,7 +75,7 @@ int64_t FileFacilities::FWrite(int64_t handle, std::string_view text) {
 }
 
 int64_t FileFacilities::FWrite(int64_t handle, std::string_view text, int64_t count) {
-  if (handle < 0 || !open_.count(handle)) return 0;
+  if (handle < 0 || !IsOpen(handle)) return 0;
   auto file = static_cast<platform::NativeFile>(handle);
   if (count <= 0) {
     // A count of 0 cuts the file at the current position. The text passes
@@ -73,8 +89,8 @@ int64_t FileFacilities::FWrite(int64_t handle, std::string_view text, int64_t co
 }
 
 bool FileFacilities::FClose(int64_t handle) {
-  if (handle < 0 || !open_.count(handle)) return false;
-  open_.erase(handle);
+  if (handle < 0 || !IsOpen(handle)) return false;
+  Forget(handle);
   return platform::Close(static_cast<platform::NativeFile>(handle));
 }
 
@@ -87,7 +103,7 @@ Status FileFacilities::FOpenReported(const Text& name, int64_t* handle) {
     if (r.os_code == kFileNotFound) return Status::Ok();
     return Status::Error(FileError(1001, 21, "Open error", "FOPEN", name, r.os_code, true));
   }
-  open_.insert(r.file);
+  Hold(r.file);
   *handle = r.file;
   return Status::Ok();
 }
@@ -98,14 +114,14 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
   if (r.file == platform::kNoFile) {
     return Status::Error(FileError(1004, 20, "Create error", "FCREATE", name, r.os_code, true));
   }
-  open_.insert(r.file);
+  Hold(r.file);
   *handle = r.file;
   return Status::Ok();
 }
 
 Status FileFacilities::FWriteReported(int64_t handle, const Text& name, std::string_view text,
                                       int64_t count, size_t* done) {
-  if (handle < 0 || !open_.count(handle)) return Status::Ok();
+  if (handle < 0 || !IsOpen(handle)) return Status::Ok();
   if (count <= 0) {
     FWrite(handle, text, 0);
     return Status::Ok();

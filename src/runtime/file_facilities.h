@@ -29,8 +29,8 @@
 #define CITEWALK_RUNTIME_FILE_FACILITIES_H_
 
 #include <cstdint>
-#include <set>
 #include <string_view>
+#include <vector>
 
 #include "runtime/runtime_error.h"
 #include "text/text.h"
@@ -68,7 +68,13 @@ class FileFacilities {
                         size_t* done);
 
  private:
-  std::set<int64_t> open_;
+  bool IsOpen(int64_t handle) const;
+  void Hold(int64_t handle);
+  void Forget(int64_t handle);
+
+  // The open handles in rising order: a pass holds two at a time, so a
+  // look along them is the cheapest lookup for every read and write.
+  std::vector<int64_t> open_;
 };
 
 }  // namespace citewalk

@@ -548,6 +548,22 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
   return GoTo(record_count_ + 1);
 }
 
+bool DbfTable::SeekNextHeld(int index, std::string_view needle, bool* found) {
+  if (!in_memory_ || record_changed_ || !appends_.empty() || eof()) return false;
+  if (needle.empty() || needle.back() == ' ') return false;
+  const uint32_t first = current_ + 1;
+  if (first <= record_count_ && record_count_ - first + 1 >= kSeekPollRecords) return false;
+  const FieldDef& field = fields_[static_cast<size_t>(index)];
+  const size_t from = static_cast<size_t>(field.offset);
+  const uint32_t hit =
+      first > record_count_
+          ? 0
+          : held_.Find(first, record_count_, from, from + static_cast<size_t>(field.width), needle);
+  MoveHeld(hit != 0 ? hit : record_count_ + 1);
+  *found = hit != 0;
+  return true;
+}
+
 Status DbfTable::Close(bool commit) {
   if (file_ == platform::kNoFile) return Status::Ok();
   if (in_memory_) return CloseFromMemory(commit);

@@ -114,6 +114,13 @@ class DbfTable {
   // search stops where it is and *was_cancelled is set.
   Status SeekContaining(int index, std::string_view needle, const std::function<bool()>& cancelled,
                         bool* was_cancelled);
+  // The quick way for a continued search in a table held in memory: from
+  // the record after the current one, as GoTo(recno() + 1) and then
+  // SeekContaining() would, when nothing is pending, the needle does not
+  // end in a blank and the rest of the table is searched without a cancel
+  // poll. Sets *found and returns true; false, with nothing done, when the
+  // general way must take it.
+  bool SeekNextHeld(int index, std::string_view needle, bool* found);
   // Writes what is pending and the header after an append, commits the file
   // to the disk when anything was written to it since the open, and
   // releases it; the table is closed even when a write fails. `commit`

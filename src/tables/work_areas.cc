@@ -1,5 +1,6 @@
 #include "tables/work_areas.h"
 
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -15,6 +16,7 @@ namespace citewalk {
 
 struct WorkAreas::Area {
   std::unique_ptr<DbfTable> table;
+  uint64_t serial = 0;  // of the table held; 0 without one
   std::string alias;
   bool found = false;
   // The condition of the last locate: `needle` $ `field`, stated at
@@ -29,6 +31,10 @@ struct WorkAreas::Area {
 namespace {
 
 constexpr int kAreaCount = 3;
+
+// Serials of the tables installed in any work areas, so that a FieldName
+// never takes one table for another.
+std::atomic<uint64_t> tables_installed{0};
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -172,6 +178,7 @@ Status WorkAreas::CloseArea(Area& area, bool commit) {
   Status s;
   if (area.table) s = area.table->Close(commit);
   area.table.reset();
+  area.serial = 0;
   area.alias.clear();
   area.found = false;
   area.has_condition = false;
@@ -183,6 +190,7 @@ void WorkAreas::Install(std::unique_ptr<DbfTable> table) {
   area.alias = AliasOf(table->file_name());
   if (memory_budget_ > 0 && area.alias == memory_alias_) table->KeepInMemory(memory_budget_);
   area.table = std::move(table);
+  area.serial = ++tables_installed;
   area.found = false;
   area.has_condition = false;
 }
@@ -255,36 +263,60 @@ Status WorkAreas::Append() {
   return WithLevels(area.table->AppendBlank(), {"DBAPPEND"});
 }
 
-// Finds the field a store goes to; the error names the field as written.
-static Status StoreTarget(DbfTable* table, std::string_view field, char type, int* index) {
-  *index = FindField(table, field);
-  if (*index < 0) return Status::Error(VariableDoesNotExist(Upper(field)));
-  if (table->fields()[static_cast<size_t>(*index)].type != type) {
-    return Status::Error(DataTypeError(Upper(field)));
-  }
-  return Status::Ok();
+// The look-up itself is a function of its own, so that the check before it
+// stays small enough to be inlined where a field is read or stored.
+int WorkAreas::LookUpField(const DbfTable* table, uint64_t serial, const FieldName& field) {
+  field.index_ = FindField(table, field.name_);
+  field.table_serial_ = serial;
+  return field.index_;
 }
 
-Status WorkAreas::Replace(std::string_view field, std::string_view value) {
+inline int WorkAreas::IndexOf(const FieldName& field) const {
+  const Area& area = Current();
+  if (area.serial == 0) return -1;
+  if (field.table_serial_ == area.serial) return field.index_;
+  return LookUpField(area.table.get(), area.serial, field);
+}
+
+// A store names the field as written when it fails.
+Status WorkAreas::StoreText(const FieldName& field, std::string_view value) {
+  const int index = IndexOf(field);
+  if (index < 0) return Status::Error(VariableDoesNotExist(Upper(field.name())));
   DbfTable* table = Current().table.get();
-  int index = -1;
-  Status s = StoreTarget(table, field, 'C', &index);
-  if (!s.ok()) return s;
+  if (table->fields()[static_cast<size_t>(index)].type != 'C') {
+    return Status::Error(DataTypeError(Upper(field.name())));
+  }
   table->SetFieldBytes(index, value);
   return Status::Ok();
 }
 
-Status WorkAreas::Replace(std::string_view field, const Number& value) {
+Status WorkAreas::StoreNumber(const FieldName& field, const Number& value) {
+  const int index = IndexOf(field);
+  if (index < 0) return Status::Error(VariableDoesNotExist(Upper(field.name())));
   DbfTable* table = Current().table.get();
-  int index = -1;
-  Status s = StoreTarget(table, field, 'N', &index);
-  if (!s.ok()) return s;
   const FieldDef& def = table->fields()[static_cast<size_t>(index)];
+  if (def.type != 'N') return Status::Error(DataTypeError(Upper(field.name())));
   char bytes[256];  // a numeric field is at most 255 bytes wide
   bool fits = FormatNumericField(value, def.width, def.decimals, bytes);
   table->SetFieldBytes(index, std::string_view(bytes, static_cast<size_t>(def.width)));
   if (!fits) return Status::Error(DataWidthError(def.name));
   return Status::Ok();
+}
+
+Status WorkAreas::Replace(std::string_view field, std::string_view value) {
+  return StoreText(FieldName(field), value);
+}
+
+Status WorkAreas::Replace(std::string_view field, const Number& value) {
+  return StoreNumber(FieldName(field), value);
+}
+
+Status WorkAreas::Replace(const FieldName& field, std::string_view value) {
+  return StoreText(field, value);
+}
+
+Status WorkAreas::Replace(const FieldName& field, const Number& value) {
+  return StoreNumber(field, value);
 }
 
 Status WorkAreas::DeleteAll() {
@@ -396,6 +428,11 @@ Status WorkAreas::Continue() {
   if (!area.has_condition) return Status::Ok();
   area.found = false;
   if (area.table->eof()) return Status::Ok();
+  // The row loop's continues mostly find their line a few lines on.
+  if (area.field_index >= 0 &&
+      area.table->SeekNextHeld(area.field_index, area.needle, &area.found)) {
+    return Status::Ok();
+  }
   Status s = area.table->GoTo(area.table->recno() + 1);
   if (!s.ok()) return WithLevels(s, {"__DBCONTINUE"});
   return Search("__DBCONTINUE");
@@ -404,25 +441,35 @@ Status WorkAreas::Continue() {
 Text WorkAreas::FieldText(std::string_view field) const { return Text(FieldView(field)); }
 
 std::string_view WorkAreas::FieldView(std::string_view field) const {
-  const DbfTable* table = Current().table.get();
-  int index = FindField(table, field);
-  if (index < 0) return std::string_view();
-  return table->FieldBytes(index);
+  return FieldView(FieldName(field));
 }
 
 std::string_view WorkAreas::FieldKept(std::string_view field) const {
-  const DbfTable* table = Current().table.get();
-  int index = FindField(table, field);
-  if (index < 0) return std::string_view();
-  return table->FieldKept(index);
+  return FieldKept(FieldName(field));
 }
 
 Number WorkAreas::FieldNumber(std::string_view field) const {
-  const DbfTable* table = Current().table.get();
-  int index = FindField(table, field);
+  return FieldNumber(FieldName(field));
+}
+
+std::string_view WorkAreas::FieldView(const FieldName& field) const {
+  const int index = IndexOf(field);
+  if (index < 0) return std::string_view();
+  return Current().table->FieldBytes(index);
+}
+
+std::string_view WorkAreas::FieldKept(const FieldName& field) const {
+  const int index = IndexOf(field);
+  if (index < 0) return std::string_view();
+  return Current().table->FieldKept(index);
+}
+
+Number WorkAreas::FieldNumber(const FieldName& field) const {
+  const int index = IndexOf(field);
   if (index < 0) return Number();
-  const FieldDef& def = table->fields()[static_cast<size_t>(index)];
-  return ReadNumericField(table->FieldBytes(index), def.decimals);
+  const DbfTable& table = *Current().table;
+  const FieldDef& def = table.fields()[static_cast<size_t>(index)];
+  return ReadNumericField(table.FieldBytes(index), def.decimals);
 }
 
 }  // namespace citewalk

@@ -21,6 +21,7 @@
 #ifndef CITEWALK_TABLES_WORK_AREAS_H_
 #define CITEWALK_TABLES_WORK_AREAS_H_
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,23 @@
 namespace citewalk {
 
 class DbfTable;
+
+// A field named in the code: the name as written, which errors report, and
+// the index it was found at in the table an area held then. A statement run
+// once per row looks the name up again only when the area holds another
+// table than at its last use (every table installed in any work areas gets
+// a serial of its own).
+class FieldName {
+ public:
+  explicit constexpr FieldName(std::string_view name) : name_(name) {}
+  std::string_view name() const { return name_; }
+
+ private:
+  friend class WorkAreas;
+  std::string_view name_;
+  mutable uint64_t table_serial_ = 0;  // 0: not looked up yet
+  mutable int index_ = -1;
+};
 
 // Returns true when the run has been cancelled; polled regularly.
 using CancelCheck = std::function<bool()>;
@@ -64,6 +82,8 @@ class WorkAreas {
   Status Append();  // DBAPPEND
   Status Replace(std::string_view field, std::string_view value);
   Status Replace(std::string_view field, const Number& value);
+  Status Replace(const FieldName& field, std::string_view value);
+  Status Replace(const FieldName& field, const Number& value);
   Status DeleteAll();  // DBEVAL of DBDELETE over all records
   Status Pack();       // __DBPACK
   // DBCLOSEALL: closes all areas (writing pending records and headers,
@@ -99,6 +119,10 @@ class WorkAreas {
   // held in memory without them.
   std::string_view FieldKept(std::string_view field) const;
   Number FieldNumber(std::string_view field) const;
+  // The same for a field named in the code, looked up once per table.
+  std::string_view FieldView(const FieldName& field) const;
+  std::string_view FieldKept(const FieldName& field) const;
+  Number FieldNumber(const FieldName& field) const;
 
  private:
   struct Area;
@@ -109,6 +133,12 @@ class WorkAreas {
   // Puts a table freshly created or opened into the current area.
   void Install(std::unique_ptr<DbfTable> table);
   Status Search(const char* operation);
+  // The index of `field` in the current area's table, or -1 (no table, no
+  // such field).
+  int IndexOf(const FieldName& field) const;
+  static int LookUpField(const DbfTable* table, uint64_t serial, const FieldName& field);
+  Status StoreText(const FieldName& field, std::string_view value);
+  Status StoreNumber(const FieldName& field, const Number& value);
 
   std::unique_ptr<Area> areas_[3];
   int current_ = 1;

@@ -1,9 +1,11 @@
 #include "urllist/url_list_writer.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string_view>
-#include "runtime/run_observer.h"
 
 #include "runtime/file_facilities.h"
+#include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
 #include "tables/work_areas.h"
@@ -17,13 +19,21 @@ constexpr std::string_view kQueryPrefix =
     "/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF&u=%2Fnetahtml%2FPTO%2Fsearch-adv.htm"
     "&r=1&p=1&f=G&l=50&d=PTXT&S1=";
 constexpr const char* kListFile = "list0.txt";
+// The fields of CITING read for every row.
+const FieldName kPatnrField("PATNR");
+const FieldName kTcField("TC");
+const FieldName kCitingField("CITING");
 
 // Builds a URL after the server and the query prefix, which `url` holds in
 // its first `prefix` bytes already: only the number's parts are written.
 void Query(size_t prefix, std::string_view number, std::string_view field_part,
            std::string_view result_part, Text* url) {
-  url->resize(prefix);
-  url->append(number).append(field_part).append(number).append(result_part).append(number);
+  // Sized once and filled in place: one length check instead of five.
+  url->resize(prefix + 3 * number.size() + field_part.size() + result_part.size());
+  char* at = url->data() + prefix;
+  for (std::string_view part : {number, field_part, number, result_part, number}) {
+    at = std::copy(part.begin(), part.end(), at);
+  }
 }
 
 void ReferenceQueryInto(size_t prefix, std::string_view number, Text* url) {
@@ -86,18 +96,18 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     if (!run.Step(147)) return false;
     if (tables.Eof()) break;
     if (!run.Step(148)) return false;
-    if (NumEqual(tables.FieldNumber("TC"), one)) {
+    if (NumEqual(tables.FieldNumber(kTcField), one)) {
       if (!run.Step(149)) return false;
-      ReferenceQueryInto(prefix, TrimView(tables.FieldView("PATNR")), &url);
+      ReferenceQueryInto(prefix, TrimView(tables.FieldView(kPatnrField)), &url);
       if (!WriteLine(run, output, output.QOut(url))) return false;
       if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
     }
     if (!run.Step(152)) return false;
-    vars.vtc = tables.FieldNumber("TC");
+    vars.vtc = tables.FieldNumber(kTcField);
     if (!run.Step(153)) return false;
-    vars.vpatnr = tables.FieldText("PATNR");
+    vars.vpatnr = tables.FieldText(kPatnrField.name());
     if (!run.Step(154)) return false;
     vars.v1 = one;
     // A row whose count reads below 1 (a count too wide for TC whose store
@@ -109,12 +119,12 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     }
     for (;;) {
       if (!run.Step(155)) return false;
-      if (!NumLessEqual(vars.v1, vars.vtc) || tables.FieldView("PATNR") != vars.vpatnr ||
+      if (!NumLessEqual(vars.v1, vars.vtc) || tables.FieldView(kPatnrField) != vars.vpatnr ||
           tables.Eof()) {
         break;
       }
       if (!run.Step(156)) return false;
-      PatentNumberQueryInto(prefix, TrimView(tables.FieldView("CITING")), &url);
+      PatentNumberQueryInto(prefix, TrimView(tables.FieldView(kCitingField)), &url);
       if (!WriteLine(run, output, output.QOut(url))) return false;
       if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
       if (!run.Step(157)) return false;

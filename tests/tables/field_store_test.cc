@@ -1,4 +1,5 @@
 // Stores into character and numeric fields, and reading numbers back.
+#include <functional>
 #include <string>
 
 #include "tables/field_value.h"
@@ -113,6 +114,55 @@ TEST_F(FieldStoreTest, OperationsWithoutATableOrFieldFail) {
   Status s = tables_.Replace("CITING", Text("x"));
   ASSERT_TRUE(s.is_error());
   EXPECT_EQ(ErrorMessage(s.error()), "Error BASE/1003  Variable does not exist: CITING");
+}
+
+// A field named once follows the table its area holds: another table with
+// the field elsewhere, one without it, none at all, then the first again.
+TEST_F(FieldStoreTest, NamedFieldsFollowTheTableInTheArea) {
+  const FieldName tc("tc");
+  const FieldName citing("CITING");
+  struct Step {
+    const char* what;
+    std::function<void()> install;
+  } steps[] = {
+      {"citing", [&] { MakeCiting(); }},
+      {"tc first",
+       [&] {
+         MakeTable("other", {{"tc", "n", "5"}, {"citing", "c", "4"}});
+       }},
+      {"cited", [&] { MakeCited(); }},
+      {"closed", [&] { ASSERT_TRUE(tables_.CloseAll().ok()); }},
+      {"citing again", [&] { ASSERT_TRUE(tables_.Use("citing").ok()); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.install();
+    if (tables_.Used()) {
+      ASSERT_TRUE(tables_.Append().ok());
+    }
+    for (int round = 0; round < 2; ++round) {  // looked up, then kept
+      Status named = tables_.Replace(tc, Number::Whole(12));
+      std::string named_tc(tables_.FieldView(tc));
+      Status by_text = tables_.Replace("tc", Number::Whole(12));
+      EXPECT_EQ(named.ok(), by_text.ok());
+      if (named.is_error()) {
+        EXPECT_EQ(ErrorMessage(named.error()), ErrorMessage(by_text.error()));
+      }
+      EXPECT_EQ(named_tc, tables_.FieldView("tc"));
+      EXPECT_EQ(tables_.FieldNumber(tc).whole, tables_.FieldNumber("tc").whole);
+
+      named = tables_.Replace(citing, Text("ab"));
+      std::string named_citing(tables_.FieldKept(citing));
+      by_text = tables_.Replace("citing", Text("ab"));
+      EXPECT_EQ(named.ok(), by_text.ok());
+      if (named.is_error()) {
+        EXPECT_EQ(ErrorMessage(named.error()), ErrorMessage(by_text.error()));
+      }
+      EXPECT_EQ(named_citing, tables_.FieldKept("citing"));
+    }
+  }
+  EXPECT_EQ(tables_.FieldNumber(tc).whole, 12);
+  EXPECT_EQ(tables_.FieldView(citing), "ab             ");
 }
 
 }  // namespace

@@ -98,6 +98,9 @@ class LineTableMemoryTest : public TablesTest {
       // Longer than the line it replaces, so the line moves in memory.
       ok(tables.Replace("LINE", Text("stored over the line, longer than the line was")));
       seen += "{" + std::string(tables.FieldKept("LINE")) + "}";
+      // A continue from the changed line writes it first.
+      ok(tables.Continue());
+      seen += tables.Found() ? "F" + std::to_string(tables.RecNo()) : "-";
       ok(tables.Skip());
       ok(tables.Locate(Text("stored over"), "LINE", 123));
       seen += tables.Found() ? "S" : "-";
@@ -133,6 +136,9 @@ TEST_F(LineTableMemoryTest, SameScansAndFileAsTheTableOnDisk) {
       {"the last page empty", {{small, ""}}, 1 << 20},
       {"released after delete all without pack", {{small, Page(50, 5)}, 1}, 1 << 20},
       {"a store into a line", {{Page(80, 6)}, 2}, 1 << 20},
+      // Continues with more lines after them than one search takes before
+      // it polls the cancel check, and with fewer.
+      {"a page of more lines than one search block", {{Page(9000, 7)}, 2}, 8 << 20},
       {"a store into a line of a spilled page", {{large}, 2}, 32 << 10},
       {"cancel during the load of a page in memory", {{small, large + large}, 0, 2}, 8 << 20},
       {"cancel during the load of a page over the budget",

@@ -101,7 +101,7 @@ class Writer {
 void PageTable(const FolderSurvey& survey, const ScratchRun& run, CheckStyle style, Writer* out) {
   out->Line(Pad("page", 6) + Pad("file", 12) + Pad("kind", 17) + Pad("patent", 17) +
             Pad("count on page", 15) + Pad("read as", 9) + "listed  stored  URLs");
-  uint64_t listed = 0, stored = 0, urls = 0;
+  uint64_t listed = 0;
   for (int64_t page = 1; page <= survey.pages; ++page) {
     PageFile file = survey.page_files[static_cast<size_t>(page - 1)];
     const PageFindings* findings = FindingsOf(run, page);
@@ -126,8 +126,6 @@ void PageTable(const FolderSurvey& survey, const ScratchRun& run, CheckStyle sty
     for (const CheckedRow& row : run.rows) {
       if (row.page == page && row.has_url) ++page_urls;
     }
-    stored += page_rows;
-    urls += page_urls;
     out->Line(PadLeft(Decimal(static_cast<uint64_t>(page)), 4) + "  " +
               Pad(PageFileName(page), 12) + Pad(KindName(file, findings), 17) + Pad(patent, 17) +
               Pad(written, 15) + Pad(read, 9) + PadLeft(listed_text, 6) + "  " +

@@ -1,5 +1,7 @@
 #include "passes/page_conversion.h"
 
+#include <algorithm>
+
 #include "passes/buffer_write.h"
 #include "passes/line_ends.h"
 #include "runtime/file_facilities.h"
@@ -26,9 +28,13 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, Text& scra
 
   for (;;) {
     if (!run.Step(21)) return false;
-    v.buffer.assign(static_cast<size_t>(kChunkSize), ' ');  // SPACE(512)
+    // SPACE(512): the blanks go in after the read, where it put no bytes,
+    // so that a full chunk is not blanked first.
+    v.buffer.resize(static_cast<size_t>(kChunkSize));
     if (!run.Step(22)) return false;
-    v.v1 = Number::Whole(files.FRead(v.infile, v.buffer, kChunkSize));
+    const int64_t got = files.FRead(v.infile, v.buffer, kChunkSize);
+    std::fill(v.buffer.begin() + got, v.buffer.end(), ' ');
+    v.v1 = Number::Whole(got);
     if (!run.Step(23)) return false;
     // Both replacements, LF to CR LF (23) and CR CR to CR (24), in one pass.
     ConvertLineEnds(v.buffer, &scratch);

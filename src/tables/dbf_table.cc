@@ -268,10 +268,11 @@ Status DbfTable::LeaveCurrent() {
     return Status::Ok();
   }
   if (current_ > disk_records_) {
-    appends_ += record_;
     record_changed_ = false;
     // Only the scratch line table collects its new records in blocks; the
     // other tables put each record in the file as soon as it is left.
+    if (memory_budget_ == 0 && appends_.empty()) return WriteAppended(record_);
+    appends_ += record_;
     bool collect = memory_budget_ > 0 && appends_.size() < kBlockBytes;
     return collect ? Status::Ok() : FlushAppends();
   }
@@ -289,6 +290,16 @@ Status DbfTable::WritePendingNow() {
   Status s = LeaveCurrent();
   if (s.ok()) s = FlushAppends();
   return s;
+}
+
+Status DbfTable::WriteAppended(std::string_view record) {
+  Status s = WriteAt(RecordOffset(disk_records_ + 1), record.data(), record.size());
+  if (!s.ok()) {
+    appends_.assign(record);  // held as FlushAppends() holds what it could not write
+    return s;
+  }
+  ++disk_records_;
+  return Status::Ok();
 }
 
 Status DbfTable::FlushAppends() {

@@ -161,6 +161,9 @@ class DbfTable {
   // it is a new record).
   Status LeaveCurrent();
   Status FlushAppends();
+  // FlushAppends() for the one new `record` when nothing else is held:
+  // written from where it is; held in the append block when the write fails.
+  Status WriteAppended(std::string_view record);
   // LeaveCurrent(), then FlushAppends(); moves and searches mostly find
   // nothing to write.
   Status WritePending() {

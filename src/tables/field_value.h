@@ -11,6 +11,7 @@
 #ifndef CITEWALK_TABLES_FIELD_VALUE_H_
 #define CITEWALK_TABLES_FIELD_VALUE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,29 @@ namespace citewalk {
 // Writes exactly `width` bytes at `out`; returns false (asterisks) when the
 // number does not fit.
 bool FormatNumericField(const Number& value, int width, int decimals, char* out);
+
+// FormatNumericField() that keeps the bytes of its last number: the next
+// call with the same value, width and decimals hands back those bytes
+// without formatting again (a column that stores one count on every row of a
+// page formats it once).
+class NumericFieldText {
+ public:
+  // As FormatNumericField(); `*bytes` (exactly `width` bytes) stays valid
+  // until the next call.
+  bool Format(const Number& value, int width, int decimals, std::string_view* bytes);
+
+ private:
+  bool SameAsKept(const Number& value, int width, int decimals) const;
+
+  bool kept_ = false;
+  bool is_whole_ = true;
+  int64_t whole_ = 0;
+  uint64_t decimal_bits_ = 0;  // the double's bits: -0.0 and 0.0 differ
+  int width_ = 0;
+  int decimals_ = 0;
+  bool fits_ = false;
+  char bytes_[256];  // a numeric field is at most 255 bytes wide
+};
 
 // The number a numeric field holds; its display width is the field width.
 Number ReadNumericField(std::string_view bytes, int decimals);

@@ -296,9 +296,9 @@ Status WorkAreas::StoreNumber(const FieldName& field, const Number& value) {
   DbfTable* table = Current().table.get();
   const FieldDef& def = table->fields()[static_cast<size_t>(index)];
   if (def.type != 'N') return Status::Error(DataTypeError(Upper(field.name())));
-  char bytes[256];  // a numeric field is at most 255 bytes wide
-  bool fits = FormatNumericField(value, def.width, def.decimals, bytes);
-  table->SetFieldBytes(index, std::string_view(bytes, static_cast<size_t>(def.width)));
+  std::string_view bytes;
+  const bool fits = number_text_.Format(value, def.width, def.decimals, &bytes);
+  table->SetFieldBytes(index, bytes);
   if (!fits) return Status::Error(DataWidthError(def.name));
   return Status::Ok();
 }

@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "runtime/runtime_error.h"
+#include "tables/field_value.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -145,6 +146,7 @@ class WorkAreas {
   CancelCheck cancel_;
   std::string memory_alias_;
   size_t memory_budget_ = 0;
+  NumericFieldText number_text_;  // the last number stored, as field bytes
 };
 
 }  // namespace citewalk

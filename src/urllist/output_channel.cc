@@ -50,6 +50,17 @@ Status OutputChannel::QOut(std::string_view text) {
   return WriteToFile(line, "QOUT");
 }
 
+Status OutputChannel::QOutLine(std::string_view line) {
+  if (console_.output_is_terminal()) {
+    line_.assign(kLineBreak);
+    AppendForTerminal(line_, line.substr(kLineBreak.size()));
+    console_.Write(line_);
+  } else {
+    console_.Write(line);
+  }
+  return WriteToFile(line, "QOUT");
+}
+
 Status OutputChannel::QOut() {
   console_.Write(kLineBreak);
   return WriteToFile(kLineBreak, "QOUT");

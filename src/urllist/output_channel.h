@@ -45,6 +45,10 @@ class OutputChannel {
   // Console first, then the alternate file; the error is the file's.
   Status QOut(std::string_view text);
   Status QOut();
+  // QOut(text) for a `line` that is CR LF followed by the text, as a caller
+  // that builds its lines after a CR LF has them: off a terminal the same
+  // bytes go to the console and the file without being copied first.
+  Status QOutLine(std::string_view line);
   // Writes what is held for the alternate file (the retry of a QOut()).
   Status FlushAlternate();
   // SET 18: "on..." (any case) switches on, "off..." switches off.

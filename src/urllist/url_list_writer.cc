@@ -19,6 +19,7 @@ constexpr std::string_view kQueryPrefix =
     "/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF&u=%2Fnetahtml%2FPTO%2Fsearch-adv.htm"
     "&r=1&p=1&f=G&l=50&d=PTXT&S1=";
 constexpr const char* kListFile = "list0.txt";
+constexpr std::string_view kLineBreak = "\r\n";
 // The fields of CITING read for every row.
 const FieldName kPatnrField("PATNR");
 const FieldName kTcField("TC");
@@ -67,6 +68,11 @@ Text PatentNumberQuery(const std::string& server, const Text& number) {
 
 namespace {
 
+// The URL of a line that QOutLine() writes.
+std::string_view UrlOf(const Text& line) {
+  return std::string_view(line).substr(kLineBreak.size());
+}
+
 // QOUT of the current statement. A line that cannot be written to
 // list0.txt is reported; "Retry" writes what the file is still missing.
 bool WriteLine(StepRunner& run, OutputChannel& output, Status written) {
@@ -79,9 +85,11 @@ bool WriteLine(StepRunner& run, OutputChannel& output, Status written) {
 bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
                   FileFacilities& files, const std::string& server, RunObserver* observer) {
   const Number one = Number::Whole(1);
-  // Each URL is built here, in the same storage, after the part they share.
-  Text url = QueryPrefix(server);
-  const size_t prefix = url.size();
+  // Each URL is built here, in the same storage, after the part they share;
+  // the line break before it makes the storage the line QOUT writes.
+  Text line(kLineBreak);
+  line.append(QueryPrefix(server));
+  const size_t prefix = line.size();
 
   if (!run.Step(142)) return false;
   tables.Select("2");
@@ -98,9 +106,9 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     if (!run.Step(148)) return false;
     if (NumEqual(tables.FieldNumber(kTcField), one)) {
       if (!run.Step(149)) return false;
-      ReferenceQueryInto(prefix, TrimView(tables.FieldView(kPatnrField)), &url);
-      if (!WriteLine(run, output, output.QOut(url))) return false;
-      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
+      ReferenceQueryInto(prefix, TrimView(tables.FieldView(kPatnrField)), &line);
+      if (!WriteLine(run, output, output.QOutLine(line))) return false;
+      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), UrlOf(line));
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
     }
@@ -124,9 +132,9 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
         break;
       }
       if (!run.Step(156)) return false;
-      PatentNumberQueryInto(prefix, TrimView(tables.FieldView(kCitingField)), &url);
-      if (!WriteLine(run, output, output.QOut(url))) return false;
-      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), url);
+      PatentNumberQueryInto(prefix, TrimView(tables.FieldView(kCitingField)), &line);
+      if (!WriteLine(run, output, output.QOutLine(line))) return false;
+      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), UrlOf(line));
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;

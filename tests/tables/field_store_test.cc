@@ -78,6 +78,32 @@ TEST(ReadNumericFieldTest, SkipsLeadingSpaceTakesSignAndDigits) {
   }
 }
 
+// The kept bytes are handed back only while value, width and decimals stay
+// the same; each call in the sequence must give what a fresh format gives.
+TEST(NumericFieldTextTest, KeptBytesMatchAFreshFormat) {
+  struct Case {
+    Number value;
+    int width;
+    int decimals;
+  } calls[] = {
+      {Number::Whole(35), 3, 0},      {Number::Whole(35), 3, 0},      {Number::Whole(35), 5, 0},
+      {Number::Whole(35), 5, 1},      {Number::Whole(36), 5, 1},      {Number::Decimal(36.0), 5, 1},
+      {Number::Decimal(36.04), 5, 1}, {Number::Decimal(36.06), 5, 1}, {Number::Whole(1000), 3, 0},
+      {Number::Whole(1000), 3, 0},    {Number::Whole(999), 3, 0},     {Number::Decimal(-0.0), 3, 0},
+      {Number::Decimal(0.0), 3, 0},   {Number::Whole(0), 3, 0},       {Number::Whole(-7), 2, 0},
+  };
+  NumericFieldText kept;
+  for (const Case& c : calls) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.value.AsDouble() << " in " << c.width << "," << c.decimals);
+    char fresh[256];
+    const bool fresh_fits = FormatNumericField(c.value, c.width, c.decimals, fresh);
+    std::string_view bytes;
+    EXPECT_EQ(kept.Format(c.value, c.width, c.decimals, &bytes), fresh_fits);
+    EXPECT_EQ(bytes, std::string_view(fresh, static_cast<size_t>(c.width)));
+  }
+}
+
 TEST_F(FieldStoreTest, OperationsWithoutATableOrFieldFail) {
   struct Case {
     const char* name;

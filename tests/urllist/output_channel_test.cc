@@ -166,5 +166,31 @@ TEST_F(OutputChannelTest, TerminalShowsControlBytesAsQuestionMarks) {
   EXPECT_EQ(dir_.Read("list0.txt"), std::string("\r\na\tb\x1b[2J\x7f\x80z\0\x1A", 14));
 }
 
+// A line handed over with its line break gives the same console writes and
+// file bytes as QOut() of its text, on a terminal and off one.
+TEST_F(OutputChannelTest, PreparedLineWritesAsQOutOfItsText) {
+  const std::string texts[] = {"http://host/a?b=1", "", std::string("a\tb\x1b[2J\x7f\x80z\0", 11)};
+  for (bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "terminal" : "not a terminal");
+    RecordingConsole by_text(terminal);
+    RecordingConsole by_line(terminal);
+    {
+      OutputChannel text_channel(by_text);
+      OutputChannel line_channel(by_line);
+      text_channel.SetAlternate("on");
+      line_channel.SetAlternate("on");
+      ASSERT_TRUE(text_channel.SetAlternateFile(Path("text.txt")).ok());
+      ASSERT_TRUE(line_channel.SetAlternateFile(Path("line.txt")).ok());
+      for (const std::string& text : texts) {
+        EXPECT_TRUE(text_channel.QOut(text).ok());
+        EXPECT_TRUE(line_channel.QOutLine("\r\n" + text).ok());
+      }
+    }
+    EXPECT_EQ(by_line.writes, by_text.writes);
+    EXPECT_EQ(dir_.Read("line.txt"), dir_.Read("text.txt"));
+    EXPECT_EQ(dir_.Read("line.txt").value_or("").size(), 2 * 3 + 17 + 11 + 1);
+  }
+}
+
 }  // namespace
 }  // namespace citewalk

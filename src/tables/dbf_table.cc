@@ -272,7 +272,16 @@ Status DbfTable::LeaveCurrent() {
     // Only the scratch line table collects its new records in blocks; the
     // other tables put each record in the file as soon as it is left.
     if (memory_budget_ == 0 && appends_.empty()) return WriteAppended(record_);
-    appends_ += record_;
+    // The pending records are those after the file's last, in order. A
+    // record whose write failed (and that the run went on from, taking
+    // "Default") is still among them: it is replaced there, not added again,
+    // so the rows in the file keep to the header's count.
+    const size_t at = static_cast<size_t>(current_ - disk_records_ - 1) * record_length_;
+    if (at < appends_.size()) {
+      appends_.replace(at, record_length_, record_);
+    } else {
+      appends_ += record_;
+    }
     bool collect = memory_budget_ > 0 && appends_.size() < kBlockBytes;
     return collect ? Status::Ok() : FlushAppends();
   }

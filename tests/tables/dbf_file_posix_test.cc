@@ -91,5 +91,43 @@ TEST_F(DbfFilePosixTest, ClosingWithoutRoomGivesUpTheLastRowAndReportsIt) {
   EXPECT_EQ(closed.back(), '\x1a');
 }
 
+// A row whose write fails (a file-size limit) stays the current row; a run
+// that goes on with "Default" stores the next row's values in it, and once
+// there is room again the file holds exactly the rows its header counts.
+// Run in a child that lowers and then raises its own file-size limit.
+TEST_F(DbfFilePosixTest, ARowWhoseWriteFailedIsWrittenOnceWhenThereIsRoom) {
+  MakeCiting();
+  ASSERT_TRUE(tables_.Append().ok());
+  ASSERT_TRUE(tables_.Replace("PATNR", "5100001").ok());
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight {
+      130, RLIM_INFINITY
+    };
+    struct rlimit open {
+      RLIM_INFINITY, RLIM_INFINITY
+    };
+    bool ok = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+    // Leaving row 1 cannot write it: the append fails and row 1 stays.
+    Status failed = tables_.Append();
+    ok = ok && failed.is_error() && failed.error().os_code == 112;
+    ok = ok && tables_.Replace("PATNR", "5100002").ok();
+    ok = ok && setrlimit(RLIMIT_FSIZE, &open) == 0;
+    ok = ok && tables_.Append().ok() && tables_.Replace("PATNR", "5100003").ok();
+    ok = ok && tables_.CloseAll().ok();
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string closed = Bytes("citing.dbf");
+  ASSERT_EQ(Le(closed, 4, 4), 2u);
+  ASSERT_EQ(closed.size(), 130u + 34 * 2 + 1);
+  EXPECT_EQ(closed.substr(130, 8), " 5100002");
+  EXPECT_EQ(closed.substr(164, 8), " 5100003");
+  EXPECT_EQ(closed.back(), '\x1a');
+}
+
 }  // namespace
 }  // namespace citewalk::testing

@@ -33,7 +33,7 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, Text& scra
     v.buffer.resize(static_cast<size_t>(kChunkSize));
     if (!run.Step(22)) return false;
     const int64_t got = files.FRead(v.infile, v.buffer, kChunkSize);
-    std::fill(v.buffer.begin() + got, v.buffer.end(), ' ');
+    std::fill(v.buffer.begin() + static_cast<std::ptrdiff_t>(got), v.buffer.end(), ' ');
     v.v1 = Number::Whole(got);
     if (!run.Step(23)) return false;
     // Both replacements, LF to CR LF (23) and CR CR to CR (24), in one pass.

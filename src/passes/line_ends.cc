@@ -9,15 +9,6 @@ namespace citewalk {
 
 namespace {
 
-// Bit k is set when byte k of the `size` (< 64) bytes at `at` is a CR or an LF.
-uint64_t LineBytesTail(const char* at, size_t size) {
-  uint64_t bits = 0;
-  for (size_t k = 0; k < size; ++k) {
-    if (at[k] == '\r' || at[k] == '\n') bits |= uint64_t{1} << k;
-  }
-  return bits;
-}
-
 constexpr size_t kMasksAtOnce = 8;
 
 }  // namespace
@@ -35,12 +26,7 @@ void ConvertLineEnds(std::string_view chunk, Text* out) {
   uint64_t masks[kMasksAtOnce];
   for (size_t group = 0; group < chunk.size(); group += 64 * kMasksAtOnce) {
     const std::string_view part = chunk.substr(group, 64 * kMasksAtOnce);
-    size_t count = ByteMasks(part, '\r', '\n', masks, kMasksAtOnce);
-    const size_t whole = 64 * count;
-    if (whole < part.size()) {
-      masks[count] = LineBytesTail(part.data() + whole, part.size() - whole);
-      ++count;
-    }
+    const size_t count = ByteMasks(part, '\r', '\n', masks, kMasksAtOnce);
     for (size_t j = 0; j < count; ++j) {
       const size_t base = group + 64 * j;
       uint64_t bits = masks[j];

@@ -55,37 +55,12 @@ int64_t FileFacilities::FOpen(const Text& name) {
   return r.file;
 }
 
-int64_t FileFacilities::FCreate(const Text& name) {
-  platform::OpenResult r = platform::CreateExclusive(name);
-  if (r.file == platform::kNoFile) return -1;
-  Hold(r.file);
-  return r.file;
-}
-
 int64_t FileFacilities::FRead(int64_t handle, Text& buffer, int64_t count) {
   if (handle < 0 || !IsOpen(handle) || count <= 0) return 0;
   size_t n = std::min(static_cast<size_t>(count), buffer.size());
   int64_t got =
       platform::Read(static_cast<platform::NativeFile>(handle), buffer.data(), n, nullptr);
   return got < 0 ? 0 : got;
-}
-
-int64_t FileFacilities::FWrite(int64_t handle, std::string_view text) {
-  return FWrite(handle, text, static_cast<int64_t>(text.size()));
-}
-
-int64_t FileFacilities::FWrite(int64_t handle, std::string_view text, int64_t count) {
-  if (handle < 0 || !IsOpen(handle)) return 0;
-  auto file = static_cast<platform::NativeFile>(handle);
-  if (count <= 0) {
-    // A count of 0 cuts the file at the current position. The text passes
-    // only ever write at the end, so the cut would change nothing and is
-    // not made.
-    return 0;
-  }
-  size_t n = std::min(static_cast<size_t>(count), text.size());
-  int64_t put = platform::Write(file, text.data(), n, nullptr);
-  return put < 0 ? 0 : put;
 }
 
 bool FileFacilities::FClose(int64_t handle) {
@@ -122,10 +97,10 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
 Status FileFacilities::FWriteReported(int64_t handle, const Text& name, std::string_view text,
                                       int64_t count, size_t* done) {
   if (handle < 0 || !IsOpen(handle)) return Status::Ok();
-  if (count <= 0) {
-    FWrite(handle, text, 0);
-    return Status::Ok();
-  }
+  // A count of 0 would cut the file at the current position. The text
+  // passes only ever write at the end, so the cut would change nothing and
+  // is not made.
+  if (count <= 0) return Status::Ok();
   size_t n = std::min(static_cast<size_t>(count), text.size());
   auto file = static_cast<platform::NativeFile>(handle);
   while (*done < n) {

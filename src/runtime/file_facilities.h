@@ -1,17 +1,17 @@
 // The low-level file facilities of the text passes: FOPEN, FCREATE, FREAD,
 // FWRITE, FCLOSE, FERASE.
 //
-// None raises an error or stops the run; failure shows only in the result.
-// Every read and write is one operating-system call, unbuffered, bytes as
-// they are. A handle is a number; -1 is the failed handle, on which reads
-// and writes return 0 and FClose returns false. Files that FCreate made are
-// held exclusively while open. Handles still open when the object is
-// destroyed are closed.
+// FOpen, FRead, FClose and FErase raise no error; failure shows only in the
+// result. Every read and write is one operating-system call, unbuffered,
+// bytes as they are. A handle is a number; -1 is the failed handle, on which
+// reads and writes do nothing and FClose returns false. Files that
+// FCreateReported made are held exclusively while open. Handles still open
+// when the object is destroyed are closed.
 //
-// The text passes use the reporting forms instead (FOpenReported and the
-// others): they do the same, but a failure that would leave a result cut
-// short or lost without a word comes back as a runtime error that the
-// default error handler reports:
+// The text passes create, write and (for pages) open through the reporting
+// forms: they do what the plain facility does, but a failure that would
+// leave a result cut short or lost without a word comes back as a runtime
+// error that the default error handler reports:
 //   FOPEN   a file that exists but cannot be read (no permission, held by
 //           another program, no regular file): BASE/1001 (21) "Open
 //           error", Quit, Retry, Default; a missing file is no error;
@@ -45,25 +45,23 @@ class FileFacilities {
   FileFacilities& operator=(const FileFacilities&) = delete;
 
   int64_t FOpen(const Text& name);
-  int64_t FCreate(const Text& name);
   // Reads up to `count` bytes into the start of `buffer` (count <= its
   // length); the buffer keeps its length.
   int64_t FRead(int64_t handle, Text& buffer, int64_t count);
-  int64_t FWrite(int64_t handle, std::string_view text);
-  // Writes the first `count` bytes. A count of 0 would cut the file at the
-  // current position, which is always its end here: it writes nothing.
-  int64_t FWrite(int64_t handle, std::string_view text, int64_t count);
   bool FClose(int64_t handle);
   // 0, or -1 when the file cannot be deleted.
   int FErase(const Text& name);
 
   // *handle := FOpen(name), reporting a file that exists but is refused.
   Status FOpenReported(const Text& name, int64_t* handle);
-  // *handle := FCreate(name), reporting a failure.
+  // Creates or cuts the file and holds it; *handle is -1 and the failure is
+  // reported when it cannot be created.
   Status FCreateReported(const Text& name, int64_t* handle);
-  // FWrite(handle, text, count) of the file `name`, from byte *done of the
-  // bytes to write on; *done counts the bytes written so far, 0 at the first
-  // call. Reports a short write; calling again writes what is missing.
+  // Writes the first `count` bytes of `text` to the file `name`, from byte
+  // *done on; *done counts the bytes written so far, 0 at the first call.
+  // Reports a short write; calling again writes what is missing. A count of
+  // 0 would cut the file at the current position, which is always its end
+  // here: it writes nothing.
   Status FWriteReported(int64_t handle, const Text& name, std::string_view text, int64_t count,
                         size_t* done);
 

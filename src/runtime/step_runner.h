@@ -39,18 +39,7 @@ class StepRunner {
   template <typename Operation>
   [[nodiscard]] bool Do(int statement, Operation&& op) {
     if (!Step(statement)) return false;
-    for (;;) {
-      Status status = op();
-      if (status.ok()) return true;
-      switch (Settle(status)) {
-        case Outcome::kRetry:
-          continue;
-        case Outcome::kGoOn:
-          return true;
-        case Outcome::kEnded:
-          return false;
-      }
-    }
+    return Handle(op(), op);
   }
 
   // Hands the failed outcome of an operation of the current statement to

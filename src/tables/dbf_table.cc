@@ -413,10 +413,7 @@ bool DbfTable::AppendHeld(std::string_view body) {
 }
 
 Status DbfTable::SecureAppended() {
-  if (!in_memory_) {
-    Status s = LeaveCurrent();
-    return s.ok() ? FlushAppends() : s;
-  }
+  if (!in_memory_) return WritePending();
   uint64_t size = RecordOffset(record_count_ + 1) + 1;  // the end-of-file byte included
   if (size == reserved_) return Status::Ok();
   int code = 0;
@@ -464,8 +461,7 @@ void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
 }
 
 Status DbfTable::DeleteAll() {
-  Status s = LeaveCurrent();
-  if (s.ok()) s = FlushAppends();
+  Status s = WritePending();
   if (!s.ok()) return s;
   deleted_through_ = record_count_;
   if (in_memory_ && record_count_ > 0) memory_changed_ = true;
@@ -477,8 +473,7 @@ Status DbfTable::DeleteAll() {
 }
 
 Status DbfTable::Pack() {
-  Status s = LeaveCurrent();
-  if (s.ok()) s = FlushAppends();
+  Status s = WritePending();
   if (!s.ok()) return s;
   if (in_memory_) {
     uint32_t kept = held_.RemoveDeleted(deleted_through_);

@@ -58,16 +58,7 @@ bool LineSplitter::Scan(const char* data, size_t size) {
   uint64_t masks[kMasksAtOnce];
   for (size_t group = i; group < size; group += 64 * kMasksAtOnce) {
     const std::string_view part(data + group, std::min(size - group, 64 * kMasksAtOnce));
-    size_t count = ByteMasks(part, '\n', '\n', masks, kMasksAtOnce);
-    const size_t whole = 64 * count;
-    if (whole < part.size()) {
-      // The last bytes of the piece, fewer than 64, make one more mask.
-      uint64_t tail = 0;
-      for (size_t k = 0; k < part.size() - whole; ++k) {
-        if (part[whole + k] == '\n') tail |= uint64_t{1} << k;
-      }
-      masks[count++] = tail;
-    }
+    const size_t count = ByteMasks(part, '\n', '\n', masks, kMasksAtOnce);
     for (size_t j = 0; j < count; ++j) {
       const size_t base = group + 64 * j;
       for (uint64_t lfs = masks[j]; lfs != 0; lfs &= lfs - 1) {

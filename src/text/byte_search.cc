@@ -150,7 +150,11 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
   return nullptr;
 }
 
-size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks) {
+namespace {
+
+// ByteMasks() for the whole runs of 64 bytes.
+size_t WholeRunMasks(std::string_view block, char one, char other, uint64_t* masks,
+                     size_t max_masks) {
   const size_t count = std::min(block.size() / 64, max_masks);
 #if defined(CITEWALK_FIND_BY_32)
   if (HasAvx2()) {
@@ -174,6 +178,8 @@ size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, 
   return count;
 }
 
+}  // namespace
+
 #else
 
 const char* FindBytes(std::string_view block, std::string_view needle) {
@@ -182,7 +188,10 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
   return ScanBytes(block.data(), block.data() + (block.size() - m), needle);
 }
 
-size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks) {
+namespace {
+
+size_t WholeRunMasks(std::string_view block, char one, char other, uint64_t* masks,
+                     size_t max_masks) {
   const size_t count = std::min(block.size() / 64, max_masks);
   for (size_t j = 0; j < count; ++j) {
     uint64_t bits = 0;
@@ -195,6 +204,23 @@ size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, 
   return count;
 }
 
+}  // namespace
+
 #endif
+
+size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks) {
+  size_t count = WholeRunMasks(block, one, other, masks, max_masks);
+  const size_t whole = 64 * count;
+  if (count < max_masks && whole < block.size()) {
+    // The last bytes, fewer than 64, make one more mask.
+    uint64_t bits = 0;
+    for (size_t k = 0; whole + k < block.size(); ++k) {
+      const char byte = block[whole + k];
+      if (byte == one || byte == other) bits |= uint64_t{1} << k;
+    }
+    masks[count++] = bits;
+  }
+  return count;
+}
 
 }  // namespace citewalk

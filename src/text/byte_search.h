@@ -23,9 +23,10 @@ namespace citewalk {
 // needle, or one longer than the block, is found nowhere.
 const char* FindBytes(std::string_view block, std::string_view needle);
 
-// Where the bytes `one` and `other` stand in the first whole runs of 64
-// bytes of `block`, up to `max_masks` runs: bit k of masks[j] is set when
-// byte 64 * j + k is either. Returns the number of masks set. A scan that
+// Where the bytes `one` and `other` stand in the first runs of 64 bytes of
+// `block`, up to `max_masks` runs, the last run shorter when the block ends
+// in it: bit k of masks[j] is set when byte 64 * j + k is either (bits past
+// the block's end are clear). Returns the number of masks set. A scan that
 // meets such bytes often takes them from the masks one by one.
 size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks);
 

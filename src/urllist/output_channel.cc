@@ -36,25 +36,16 @@ void AppendForTerminal(std::string& line, std::string_view text) {
 OutputChannel::~OutputChannel() { AbandonAlternateFile(); }
 
 Status OutputChannel::QOut(std::string_view text) {
-  std::string& line = line_;
-  line.assign(kLineBreak);
-  if (console_.output_is_terminal()) {
-    AppendForTerminal(line, text);
-    console_.Write(line);
-    line.resize(kLineBreak.size());
-    line.append(text);
-  } else {
-    line.append(text);
-    console_.Write(line);
-  }
-  return WriteToFile(line, "QOUT");
+  line_.assign(kLineBreak);
+  line_.append(text);
+  return QOutLine(line_);
 }
 
 Status OutputChannel::QOutLine(std::string_view line) {
   if (console_.output_is_terminal()) {
-    line_.assign(kLineBreak);
-    AppendForTerminal(line_, line.substr(kLineBreak.size()));
-    console_.Write(line_);
+    shown_.assign(kLineBreak);
+    AppendForTerminal(shown_, line.substr(kLineBreak.size()));
+    console_.Write(shown_);
   } else {
     console_.Write(line);
   }

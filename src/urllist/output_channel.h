@@ -81,7 +81,8 @@ class OutputChannel {
   std::string path_;         // name of the open alternate file
   uint64_t file_bytes_ = 0;  // bytes in the file
   uint64_t room_ = 0;        // bytes the file has room for
-  std::string line_;         // the line QOut() is writing, its storage kept
+  std::string line_;         // the line QOut(text) is writing, its storage kept
+  std::string shown_;        // what a terminal is shown of a line, likewise
 };
 
 }  // namespace citewalk

@@ -76,7 +76,6 @@ std::string_view UrlOf(const Text& line) {
 // QOUT of the current statement. A line that cannot be written to
 // list0.txt is reported; "Retry" writes what the file is still missing.
 bool WriteLine(StepRunner& run, OutputChannel& output, Status written) {
-  if (written.ok()) return true;
   return run.Handle(std::move(written), [&output] { return output.FlushAlternate(); });
 }
 

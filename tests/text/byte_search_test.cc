@@ -47,7 +47,7 @@ TEST(FindBytesTest, EmptyAndOversizedNeedlesAreFoundNowhere) {
   EXPECT_EQ(Position("abcd", "abcd"), 0u);
 }
 
-TEST(ByteMasksTest, MarkTheBytesOfEveryWholeRunOf64) {
+TEST(ByteMasksTest, MarkTheBytesOfEveryRunOf64AndOfAShortLastOne) {
   // Blocks of lengths up to past 8 runs, the two bytes at many places of a
   // run, one of them a NUL.
   struct Case {
@@ -60,10 +60,10 @@ TEST(ByteMasksTest, MarkTheBytesOfEveryWholeRunOf64) {
       std::string block(length, '.');
       for (size_t at = 0; at < length; at += 3 + at % 5) block[at] = at % 2 == 0 ? c.one : c.other;
       const size_t count = ByteMasks(block, c.one, c.other, masks, 8);
-      ASSERT_EQ(count, std::min<size_t>(length / 64, 8)) << "block " << length;
+      ASSERT_EQ(count, std::min<size_t>((length + 63) / 64, 8)) << "block " << length;
       for (size_t j = 0; j < count; ++j) {
         uint64_t expected = 0;
-        for (size_t k = 0; k < 64; ++k) {
+        for (size_t k = 0; k < 64 && 64 * j + k < length; ++k) {
           const char byte = block[64 * j + k];
           if (byte == c.one || byte == c.other) expected |= uint64_t{1} << k;
         }

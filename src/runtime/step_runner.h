@@ -39,7 +39,9 @@ class StepRunner {
   template <typename Operation>
   [[nodiscard]] bool Do(int statement, Operation&& op) {
     if (!Step(statement)) return false;
-    return Handle(op(), op);
+    Status status = op();
+    if (status.ok()) return true;  // the usual outcome, decided here
+    return Handle(std::move(status), op);
   }
 
   // Hands the failed outcome of an operation of the current statement to

@@ -455,7 +455,7 @@ void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
   size_t width = static_cast<size_t>(field.width);
   size_t keep = std::min(bytes.size(), width);
   char* at = record_.data() + field.offset;
-  std::memcpy(at, bytes.data(), keep);
+  if (keep > 0) std::memcpy(at, bytes.data(), keep);
   std::memset(at + keep, ' ', width - keep);
   record_changed_ = true;
 }

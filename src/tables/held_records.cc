@@ -33,7 +33,7 @@ void HeldRecords::Store(uint32_t recno, std::string_view record) {
   Span& span = spans_[recno - 1];
   if (kept.size() <= span.length) {
     // In place: the bytes after the new end are left unused.
-    std::memcpy(bytes_.get() + span.offset, kept.data(), kept.size());
+    if (!kept.empty()) std::memcpy(bytes_.get() + span.offset, kept.data(), kept.size());
   } else {
     span.offset = static_cast<uint32_t>(size_);
     std::memcpy(Extend(kept.size()), kept.data(), kept.size());
@@ -45,7 +45,8 @@ void HeldRecords::Store(uint32_t recno, std::string_view record) {
 void HeldRecords::CopyOut(uint32_t recno, char* out, size_t length) const {
   std::string_view kept = Kept(recno);
   size_t n = std::min(kept.size(), length);
-  std::memcpy(out, kept.data(), n);
+  // An empty record may have no bytes behind it at all (nothing held yet).
+  if (n > 0) std::memcpy(out, kept.data(), n);
   std::memset(out + n, ' ', length - n);
 }
 

@@ -134,6 +134,8 @@ TEST_F(LineTableMemoryTest, SameScansAndFileAsTheTableOnDisk) {
        32 << 10},
       {"released while over the budget", {{small, large}}, 32 << 10},
       {"the last page empty", {{small, ""}}, 1 << 20},
+      // Empty lines hold no bytes: nothing has been held yet when they are read.
+      {"a first page of empty lines only", {{"\r\n\r\n\r\n", small}}, 1 << 20},
       {"released after delete all without pack", {{small, Page(50, 5)}, 1}, 1 << 20},
       {"a store into a line", {{Page(80, 6)}, 2}, 1 << 20},
       // Continues with more lines after them than one search takes before

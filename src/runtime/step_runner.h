@@ -93,7 +93,7 @@ class StepRunner {
 
   platform::Console& console_;
   int statement_ = 0;
-  int steps_per_poll_ = 8;
+  int steps_per_poll_ = 32;
   int steps_to_poll_ = 1;
   bool ended_ = false;
   int exit_status_ = 0;

@@ -82,6 +82,11 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
                            std::string_view needle) const {
   if (needle.empty() || first > last || last > size()) return 0;
   if (!in_order_) return FindEach(first, last, from, to, needle);
+  // A continue mostly finds its line in the record it starts from: that
+  // record alone is searched first, with a search bounded to its field.
+  if (FoundIn(spans_[first - 1], from, to, needle)) return first;
+  if (first == last) return 0;
+  ++first;
   const size_t begin = spans_[first - 1].offset;
   const size_t end = spans_[last - 1].offset + spans_[last - 1].length;
   const std::string_view block(bytes_.get() + begin, end - begin);
@@ -102,6 +107,13 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
     scan = at - begin + 1;
   }
   return 0;
+}
+
+bool HeldRecords::FoundIn(const Span& span, size_t from, size_t to, std::string_view needle) const {
+  if (span.length <= from) return false;
+  const std::string_view value(bytes_.get() + span.offset + from,
+                               std::min<size_t>(span.length, to) - from);
+  return value.find(needle) != std::string_view::npos;
 }
 
 uint32_t HeldRecords::FindEach(uint32_t first, uint32_t last, size_t from, size_t to,

@@ -78,6 +78,9 @@ class HeldRecords {
   // Record by record, for records out of order.
   uint32_t FindEach(uint32_t first, uint32_t last, size_t from, size_t to,
                     std::string_view needle) const;
+  // Whether `needle` stands wholly inside [`from`, `to`) of the kept bytes
+  // of the record at `span`.
+  bool FoundIn(const Span& span, size_t from, size_t to, std::string_view needle) const;
 
   // The records' bytes: size_ used of capacity_, grown by doubling.
   std::unique_ptr<char[]> bytes_;

@@ -30,7 +30,7 @@ struct WorkAreas::Area {
 
 namespace {
 
-constexpr int kAreaCount = 3;
+constexpr int kAreaCount = WorkAreas::kSelectableAreas;
 
 // Serials of the tables installed in any work areas, so that a FieldName
 // never takes one table for another.
@@ -237,7 +237,7 @@ Status WorkAreas::Use(const std::string& name) {
   return Status::Ok();
 }
 
-void WorkAreas::Select(std::string_view area) {
+void WorkAreas::SelectByText(std::string_view area) {
   if (!area.empty() && area[0] >= '0' && area[0] <= '9') {
     int number = 0;
     for (size_t i = 0; i < area.size() && area[i] >= '0' && area[i] <= '9' && number < 1000; ++i) {

@@ -75,7 +75,15 @@ class WorkAreas {
   // DBUSEAREA in the current area, exclusive, read-write.
   Status Use(const std::string& name);
   // DBSELECTAREA by a text: one that begins with a digit names the area.
-  void Select(std::string_view area);
+  void Select(std::string_view area) {
+    // The run names its areas by one digit: that case is settled here.
+    if (area.size() == 1 && area[0] >= '1' && area[0] <= '0' + kSelectableAreas) {
+      current_ = area[0] - '0';
+      return;
+    }
+    SelectByText(area);
+  }
+  static constexpr int kSelectableAreas = 3;
   int current_area() const;
   // True when the current area holds a table.
   bool Used() const;
@@ -142,6 +150,8 @@ class WorkAreas {
   Status StoreNumber(const FieldName& field, const Number& value);
 
   std::unique_ptr<Area> areas_[3];
+  void SelectByText(std::string_view area);
+
   int current_ = 1;
   CancelCheck cancel_;
   std::string memory_alias_;

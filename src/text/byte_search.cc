@@ -31,6 +31,67 @@ const char* ScanBytes(const char* from, const char* stop, std::string_view needl
   return nullptr;
 }
 
+#if defined(__SSE2__)
+
+// How often a byte is met in page text, roughly (0 rare to 9 common): blanks,
+// lower-case letters and the bytes of markup are frequent, most capitals
+// and control bytes rare.
+constexpr int CommonnessOf(unsigned char byte) {
+  constexpr std::string_view kMost = " etaoinsr";
+  constexpr std::string_view kMarkup = "<>/=\"";
+  constexpr std::string_view kTagLetters = "TDRAHEF\r\n";
+  constexpr std::string_view kPunctuation = ".,&%-:;#?";
+  const char c = static_cast<char>(byte);
+  if (kMost.find(c) != std::string_view::npos) return 9;
+  if (kMarkup.find(c) != std::string_view::npos) return 8;
+  if (byte >= 'a' && byte <= 'z') return byte == 'q' || byte == 'x' || byte == 'z' ? 3 : 6;
+  if (byte >= '0' && byte <= '9') return 6;
+  if (kTagLetters.find(c) != std::string_view::npos) return 5;
+  if (kPunctuation.find(c) != std::string_view::npos) return 4;
+  return 2;
+}
+
+struct CommonnessTable {
+  unsigned char rank[256];
+  constexpr CommonnessTable() : rank() {
+    for (int byte = 0; byte < 256; ++byte)
+      rank[byte] = static_cast<unsigned char>(CommonnessOf(static_cast<unsigned char>(byte)));
+  }
+};
+
+constexpr CommonnessTable kCommonness;
+
+int Commonness(char byte) { return kCommonness.rank[static_cast<unsigned char>(byte)]; }
+
+// The two places of the needle (of three bytes or more) whose bytes are
+// the rarest in page text, the first before the second: the search looks
+// for starts where both stand, and only those are compared in full.
+struct Probe {
+  size_t first;
+  size_t second;
+};
+
+Probe ChooseProbe(std::string_view needle) {
+  size_t rarest = 0;
+  for (size_t i = 1; i < needle.size(); ++i) {
+    if (Commonness(needle[i]) < Commonness(needle[rarest])) rarest = i;
+  }
+  // The second byte differs from the first where it can, so that a run of
+  // one byte does not make every place of it a candidate.
+  size_t other = rarest == 0 ? needle.size() - 1 : 0;
+  for (size_t i = 0; i < needle.size(); ++i) {
+    if (i == rarest) continue;
+    const bool differs = needle[i] != needle[rarest];
+    const bool other_differs = needle[other] != needle[rarest];
+    const int rank = Commonness(needle[i]);
+    const int other_rank = Commonness(needle[other]);
+    if ((differs && !other_differs) || (differs == other_differs && rank < other_rank)) other = i;
+  }
+  return rarest < other ? Probe{rarest, other} : Probe{other, rarest};
+}
+
+#endif
+
 }  // namespace
 
 #if defined(__SSE2__)
@@ -39,24 +100,23 @@ namespace {
 
 // Looks at 32 starts at a time from *i on, while 32 remain; leaves *i where
 // it stopped.
-const char* FindBy16(const char* begin, size_t starts, std::string_view needle, size_t* i) {
+const char* FindBy16(const char* begin, size_t starts, std::string_view needle, Probe probe,
+                     size_t* i) {
   const size_t m = needle.size();
-  const __m128i first = _mm_set1_epi8(needle[0]);
-  const __m128i last = _mm_set1_epi8(needle[m - 1]);
+  const __m128i first = _mm_set1_epi8(needle[probe.first]);
+  const __m128i second = _mm_set1_epi8(needle[probe.second]);
   for (; *i + 32 <= starts; *i += 32) {
     const char* at = begin + *i;
     auto lanes = [&](size_t offset) {
-      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
-      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset + m - 1));
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset + probe.first));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset + probe.second));
       return static_cast<uint32_t>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
     };
     uint32_t candidates = lanes(0) | lanes(16) << 16;
     while (candidates != 0) {
       const size_t k = static_cast<size_t>(__builtin_ctz(candidates));
-      if (at[k + 1] == needle[1] && std::memcmp(at + k + 2, needle.data() + 2, m - 3) == 0) {
-        return at + k;
-      }
+      if (std::memcmp(at + k, needle.data(), m) == 0) return at + k;
       candidates &= candidates - 1;
     }
   }
@@ -69,22 +129,26 @@ const char* FindBy16(const char* begin, size_t starts, std::string_view needle, 
 // The same with 32-byte compares, 64 starts at a time, on processors that
 // have them.
 __attribute__((target("avx2"))) const char* FindBy32(const char* begin, size_t starts,
-                                                     std::string_view needle, size_t* i) {
+                                                     std::string_view needle, Probe probe,
+                                                     size_t* i) {
   const size_t m = needle.size();
-  const __m256i first = _mm256_set1_epi8(needle[0]);
-  const __m256i last = _mm256_set1_epi8(needle[m - 1]);
+  const __m256i first = _mm256_set1_epi8(needle[probe.first]);
+  const __m256i second = _mm256_set1_epi8(needle[probe.second]);
   size_t at_start = *i;
   const char* found = nullptr;
   for (; at_start + 64 <= starts; at_start += 64) {
     const char* at = begin + at_start;
+    const char* a = at + probe.first;
+    const char* b = at + probe.second;
     // No helper lambda here: it would not share the function's target.
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + m - 1));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 + m - 1));
-    const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last));
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+    const __m256i low =
+        _mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, second));
     const __m256i high =
-        _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last));
+        _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, second));
     // Most runs of 64 starts hold no candidate: one test passes them.
     if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
     uint64_t candidates = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
@@ -92,8 +156,7 @@ __attribute__((target("avx2"))) const char* FindBy32(const char* begin, size_t s
                               << 32;
     while (candidates != 0) {
       const size_t k = static_cast<size_t>(__builtin_ctzll(candidates));
-      // The second byte turns most candidates away before a full compare.
-      if (at[k + 1] == needle[1] && std::memcmp(at + k + 2, needle.data() + 2, m - 3) == 0) {
+      if (std::memcmp(at + k, needle.data(), m) == 0) {
         found = at + k;
         break;
       }
@@ -140,11 +203,12 @@ const char* FindBytes(std::string_view block, std::string_view needle) {
   const size_t starts = block.size() - m + 1;  // positions a match can start at
   size_t i = 0;
   const char* found = nullptr;
+  const Probe probe = starts >= 32 ? ChooseProbe(needle) : Probe{0, m - 1};
 #if defined(CITEWALK_FIND_BY_32)
-  if (starts >= 64 && HasAvx2()) found = FindBy32(begin, starts, needle, &i);
+  if (starts >= 64 && HasAvx2()) found = FindBy32(begin, starts, needle, probe, &i);
   if (found != nullptr) return found;
 #endif
-  found = FindBy16(begin, starts, needle, &i);
+  found = FindBy16(begin, starts, needle, probe, &i);
   if (found != nullptr) return found;
   if (i < starts) return ScanBytes(begin + i, begin + starts - 1, needle);
   return nullptr;

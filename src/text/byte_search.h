@@ -1,15 +1,15 @@
 // The first occurrence of a byte string inside a block of bytes.
 //
 // FindBytes() is the search behind At(), the substring test and the scans
-// of the line table. Candidates are the positions where the needle's first
-// and last bytes both stand at the right distance; they are looked for 64
-// positions at a time with 32-byte compares where the processor has them
-// (AVX2), else 32 at a time with 16-byte compares (SSE2), and only they are
-// compared in full. Needles of one or two bytes, and processors without
-// those compares, go through the C library's byte scan. Page text is
-// full of the bytes markers begin with ("<", "t"), but rarely with the
-// marker's last byte at the right distance, so a scan that finds nothing
-// costs little more than reading the block once.
+// of the line table. Candidates are the positions where two of the needle's
+// bytes both stand at the right distance, the two that are rarest in page
+// text (markup and lower-case letters are common, capitals rare); they are
+// looked for 64 positions at a time with 32-byte compares where the
+// processor has them (AVX2), else 32 at a time with 16-byte compares (SSE2),
+// and only they are compared in full. Needles of one or two bytes, and
+// processors without those compares, go through the C library's byte scan.
+// So a scan that finds nothing costs little more than reading the block
+// once.
 #ifndef CITEWALK_TEXT_BYTE_SEARCH_H_
 #define CITEWALK_TEXT_BYTE_SEARCH_H_
 

@@ -195,6 +195,12 @@ Text Str(const Number& number) {
 }
 
 int64_t At(std::string_view needle, std::string_view haystack) {
+  if (needle.size() == 1) {
+    // One byte, the usual delimiter: the byte scan of the C library.
+    const void* hit =
+        haystack.empty() ? nullptr : std::memchr(haystack.data(), needle[0], haystack.size());
+    return hit == nullptr ? 0 : static_cast<const char*>(hit) - haystack.data() + 1;
+  }
   const char* at = FindBytes(haystack, needle);
   return at == nullptr ? 0 : static_cast<int64_t>(at - haystack.data()) + 1;
 }

@@ -40,6 +40,30 @@ TEST(FindBytesTest, AgreesWithAPlainSearchAtEveryPlace) {
   }
 }
 
+TEST(FindBytesTest, AgreesWithAPlainSearchOnBlocksFullOfNearMatches) {
+  // Blocks and needles of few distinct bytes, so that whichever two bytes
+  // of the needle the search looks for first, most places are candidates.
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  const std::string alphabets[] = {"ab", "aT", "<>e", "Nd ", "\r\n\0"s};
+  for (const std::string& alphabet : alphabets) {
+    for (int round = 0; round < 400; ++round) {
+      std::string block(next() % 300, ' ');
+      for (char& byte : block) byte = alphabet[next() % alphabet.size()];
+      std::string needle(3 + next() % 12, ' ');
+      for (char& byte : needle) byte = alphabet[next() % alphabet.size()];
+      if (next() % 2 == 0 && needle.size() <= block.size()) {
+        block.replace(next() % (block.size() - needle.size() + 1), needle.size(), needle);
+      }
+      ASSERT_EQ(Position(block, needle), block.find(needle))
+          << "needle " << needle << " block " << block;
+    }
+  }
+}
+
 TEST(FindBytesTest, EmptyAndOversizedNeedlesAreFoundNowhere) {
   EXPECT_EQ(FindBytes("abc", ""), nullptr);
   EXPECT_EQ(FindBytes("", ""), nullptr);

@@ -5,7 +5,10 @@
 namespace citewalk {
 
 bool StepRunner::StepAndPoll(int statement) {
-  if (ended_) return false;
+  if (ended_) {
+    steps_to_poll_ = 0;
+    return false;
+  }
   statement_ = statement;
   return PollCancel();
 }
@@ -36,6 +39,7 @@ StepRunner::Outcome StepRunner::Settle(const Status& status) {
   }
   console_.WriteReport(ErrorReport(status.error(), statement_));
   ended_ = true;
+  steps_to_poll_ = 0;
   exit_status_ = 1;
   return Outcome::kEnded;
 }
@@ -43,6 +47,7 @@ StepRunner::Outcome StepRunner::Settle(const Status& status) {
 void StepRunner::EndByCancel(const std::vector<CallLevel>& levels) {
   console_.WriteReport(CancelReport(levels, statement_));
   ended_ = true;
+  steps_to_poll_ = 0;
   exit_status_ = 0;
 }
 

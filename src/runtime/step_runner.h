@@ -29,8 +29,9 @@ class StepRunner {
   StepRunner& operator=(const StepRunner&) = delete;
 
   [[nodiscard]] bool Step(int statement) {
-    // Most steps only mark the statement; the others take the long way.
-    if (ended_ || --steps_to_poll_ <= 0) return StepAndPoll(statement);
+    // Most steps only mark the statement; the others take the long way. An
+    // ended run keeps the count at 0, so every later step takes it too.
+    if (--steps_to_poll_ <= 0) return StepAndPoll(statement);
     statement_ = statement;
     return true;
   }

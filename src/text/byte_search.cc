@@ -135,37 +135,52 @@ __attribute__((target("avx2"))) const char* FindBy32(const char* begin, size_t s
   const __m256i first = _mm256_set1_epi8(needle[probe.first]);
   const __m256i second = _mm256_set1_epi8(needle[probe.second]);
   size_t at_start = *i;
-  const char* found = nullptr;
-  for (; at_start + 64 <= starts; at_start += 64) {
-    const char* at = begin + at_start;
+  // Whether none of the 128 starts from `at` is a candidate.
+  auto none_in_128 = [&](const char* at) __attribute__((target("avx2"))) {
     const char* a = at + probe.first;
     const char* b = at + probe.second;
-    // No helper lambda here: it would not share the function's target.
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
-    const __m256i low =
-        _mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, second));
-    const __m256i high =
-        _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, second));
-    // Most runs of 64 starts hold no candidate: one test passes them.
-    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
-    uint64_t candidates = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
-                          static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high)))
-                              << 32;
-    while (candidates != 0) {
-      const size_t k = static_cast<size_t>(__builtin_ctzll(candidates));
-      if (std::memcmp(at + k, needle.data(), m) == 0) {
-        found = at + k;
-        break;
-      }
-      candidates &= candidates - 1;
+    __m256i any = _mm256_setzero_si256();
+    for (int part = 0; part < 4; ++part) {
+      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * part));
+      const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * part));
+      any = _mm256_or_si256(
+          any, _mm256_and_si256(_mm256_cmpeq_epi8(x, first), _mm256_cmpeq_epi8(y, second)));
     }
-    if (found != nullptr) break;
+    return _mm256_testz_si256(any, any) != 0;
+  };
+  for (;;) {
+    // Most runs of starts hold no candidate: 128 of them are passed at once.
+    while (at_start + 128 <= starts && none_in_128(begin + at_start)) at_start += 128;
+    // The run with a candidate (or the last starts), 64 at a time.
+    const size_t stop = std::min(starts, at_start + 128);
+    for (; at_start + 64 <= stop; at_start += 64) {
+      const char* at = begin + at_start;
+      const char* a = at + probe.first;
+      const char* b = at + probe.second;
+      const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+      const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+      const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
+      const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+      const __m256i low =
+          _mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, second));
+      const __m256i high =
+          _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, second));
+      uint64_t candidates = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high)))
+                                << 32;
+      while (candidates != 0) {
+        const size_t k = static_cast<size_t>(__builtin_ctzll(candidates));
+        if (std::memcmp(at + k, needle.data(), m) == 0) {
+          *i = at_start;
+          return at + k;
+        }
+        candidates &= candidates - 1;
+      }
+    }
+    if (at_start + 64 > starts) break;
   }
   *i = at_start;
-  return found;
+  return nullptr;
 }
 
 // Asked once at start, so that a search pays one load for the answer.

@@ -1,5 +1,5 @@
 // The byte search agrees with a plain search wherever the needle stands,
-// also at the edges of the 16- and 32-byte groups it compares at once; the
+// also at the edges of the groups of starts it passes at once (32, 64, 128); the
 // byte masks agree with a plain look at every byte.
 #include "text/byte_search.h"
 
@@ -21,20 +21,24 @@ size_t Position(std::string_view block, std::string_view needle) {
 }
 
 TEST(FindBytesTest, AgreesWithAPlainSearchAtEveryPlace) {
-  // Decoys hold the needle's first and last bytes at the right distance.
+  // Decoys differ from the needle in one byte only; without them the
+  // blocks before the needle hold no candidate at all.
   const std::string needles[] = {"</A>", "top>", "x", "ab", "No patents have matched", "\0\x1A"s};
   for (const std::string& needle : needles) {
     std::string decoy = needle;
     if (decoy.size() > 2) decoy[1] = static_cast<char>(decoy[1] ^ 0x20);
-    for (size_t length = 0; length <= 160; ++length) {
-      for (size_t place = 0; place <= length; ++place) {
-        std::string block(length, '.');
-        for (size_t d = 0; d + decoy.size() <= place; d += decoy.size() + 3) {
-          if (decoy != needle) block.replace(d, decoy.size(), decoy);
+    for (bool decoys : {true, false}) {
+      for (size_t length = 0; length <= 300; ++length) {
+        for (size_t place = 0; place <= length; ++place) {
+          std::string block(length, '.');
+          for (size_t d = 0; decoys && d + decoy.size() <= place; d += decoy.size() + 3) {
+            if (decoy != needle) block.replace(d, decoy.size(), decoy);
+          }
+          if (place + needle.size() <= length) block.replace(place, needle.size(), needle);
+          ASSERT_EQ(Position(block, needle), block.find(needle))
+              << "needle " << needle.size() << " bytes, block " << length << ", place " << place
+              << (decoys ? ", decoys before" : "");
         }
-        if (place + needle.size() <= length) block.replace(place, needle.size(), needle);
-        ASSERT_EQ(Position(block, needle), block.find(needle))
-            << "needle " << needle.size() << " bytes, block " << length << ", place " << place;
       }
     }
   }

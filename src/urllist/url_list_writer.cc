@@ -1,7 +1,8 @@
 #include "urllist/url_list_writer.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "runtime/file_facilities.h"
@@ -25,16 +26,44 @@ const FieldName kPatnrField("PATNR");
 const FieldName kTcField("TC");
 const FieldName kCitingField("CITING");
 
+// Copies a short part of a URL (a patent number, a field part) and returns
+// the end of the copy. Parts of 4 to 16 bytes take two fixed-size moves,
+// which need no call.
+inline char* CopyPart(char* to, std::string_view part) {
+  const size_t n = part.size();
+  const char* from = part.data();
+  if (n >= 8 && n <= 16) {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t head = 0;
+    uint32_t tail = 0;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
+}
+
 // Builds a URL after the server and the query prefix, which `url` holds in
 // its first `prefix` bytes already: only the number's parts are written.
-void Query(size_t prefix, std::string_view number, std::string_view field_part,
-           std::string_view result_part, Text* url) {
+inline void Query(size_t prefix, std::string_view number, std::string_view field_part,
+                  std::string_view result_part, Text* url) {
   // Sized once and filled in place: one length check instead of five.
   url->resize(prefix + 3 * number.size() + field_part.size() + result_part.size());
   char* at = url->data() + prefix;
-  for (std::string_view part : {number, field_part, number, result_part, number}) {
-    at = std::copy(part.begin(), part.end(), at);
-  }
+  at = CopyPart(at, number);
+  at = CopyPart(at, field_part);
+  at = CopyPart(at, number);
+  at = CopyPart(at, result_part);
+  CopyPart(at, number);
 }
 
 void ReferenceQueryInto(size_t prefix, std::string_view number, Text* url) {

@@ -10,12 +10,24 @@
 #define CITEWALK_PASSES_BUFFER_WRITE_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/file_facilities.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
 
 namespace citewalk {
+
+// Writes `bytes`, the part of the buffer that the statement writes, for a
+// pass that keeps its buffer outside the run state.
+[[nodiscard]] inline bool WriteBytes(StepRunner& run, RunState& v, FileFacilities& files,
+                                     int statement, std::string_view bytes) {
+  size_t written = 0;
+  return run.Do(statement, [&] {
+    return files.FWriteReported(v.outfile, v.vout, bytes, static_cast<int64_t>(bytes.size()),
+                                &written);
+  });
+}
 
 [[nodiscard]] inline bool WriteBuffer(StepRunner& run, RunState& v, FileFacilities& files,
                                       int statement, int64_t count) {

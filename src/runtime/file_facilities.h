@@ -48,6 +48,9 @@ class FileFacilities {
   // Reads up to `count` bytes into the start of `buffer` (count <= its
   // length); the buffer keeps its length.
   int64_t FRead(int64_t handle, Text& buffer, int64_t count);
+  // The same into `count` bytes of memory at `into`, for a pass that keeps
+  // its buffer outside the run state.
+  int64_t FRead(int64_t handle, char* into, int64_t count);
   bool FClose(int64_t handle);
   // 0, or -1 when the file cannot be deleted.
   int FErase(const Text& name);

@@ -69,29 +69,39 @@ size_t ConvertLineEndsPlain(const char* chunk, size_t size, char* out) {
 
 namespace {
 
-// Asked once at start, so that a chunk pays one load for the answer.
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+// Asked once at start, so that a chunk pays one load for the answer. Every
+// processor with AVX2 has BMI as well, but both are asked for.
+const bool kHasAvx2 = (__builtin_cpu_init(),
+                       __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0);
 
-// The chunk 64 bytes at a time: the bytes are stored as they are, and when
-// a line end is among them the output stops at it, the line end's bytes are
-// written, and the next 64 bytes are taken from the byte after it. A chunk
-// of page text has a line end every hundred bytes or so, so most steps pass
-// 64 bytes without a look at any single one.
+// Copies 64 bytes, of which the caller keeps the first few.
+__attribute__((target("avx2,bmi"))) inline void Copy64(char* to, const char* from) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), high);
+}
+
+// The chunk in blocks of 64 bytes, each stored whole where its first byte
+// goes. Most blocks hold no CR or LF and are done with that. In the others
+// each line end that adds or takes a byte moves the rest of the block one
+// place on or back, by storing it again from the byte after the line end.
 //
 // A CR needs no state carried along: the byte after it decides. CR CR is
 // one pair and becomes CR; CR LF is CR CR LF after the first replacement,
 // whose pair makes CR LF again; a CR before any other byte, or at the end of
-// the chunk, stays alone.
-__attribute__((target("avx2"))) size_t ConvertBy32(const char* chunk, size_t size, char* out) {
+// the chunk (before the room past it), stays alone. A pair that ends past
+// the block takes the next block's first byte with it.
+__attribute__((target("avx2,bmi"))) size_t ConvertBy32(const char* chunk, size_t size, char* out) {
   // A byte is CR or LF when it equals the entry its low four bits pick:
   // entries 0x0A and 0x0D hold themselves, every other entry a byte that no
   // byte with those low bits is, and bytes from 0x80 pick 0.
   const __m256i line_end_table =
       _mm256_setr_epi8(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0,  //
                        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0);
-  const char* at = chunk;
+  const char* at = chunk;  // the block's first byte
   const char* const end = chunk + size;
-  char* put = out;
+  char* put = out;  // byte k of the block goes to put[k]
   while (at < end) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
@@ -100,31 +110,41 @@ __attribute__((target("avx2"))) size_t ConvertBy32(const char* chunk, size_t siz
     const __m256i low_ends = _mm256_cmpeq_epi8(low, _mm256_shuffle_epi8(line_end_table, low));
     const __m256i high_ends = _mm256_cmpeq_epi8(high, _mm256_shuffle_epi8(line_end_table, high));
     const __m256i ends = _mm256_or_si256(low_ends, high_ends);
-    if (_mm256_testz_si256(ends, ends)) {
-      at += 64;
-      put += 64;
-      continue;
+    if (!_mm256_testz_si256(ends, ends)) {
+      uint64_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(low_ends)) |
+                      static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high_ends)))
+                          << 32;
+      do {
+        const size_t k = static_cast<unsigned>(__builtin_ctzll(bits));
+        if (at[k] == '\n') {
+          // CR LF in its place: the bytes from the LF on move one on.
+          put[k] = '\r';
+          ++put;
+          Copy64(put + k, at + k);
+        } else if (at[k + 1] == '\n' || at[k + 1] == '\r') {
+          // The byte after the CR is a line end too and goes with it.
+          if (at[k + 1] == '\n') {
+            put[k + 1] = '\n';  // in place already, unless it begins the next block
+          } else {
+            // CR CR becomes CR: the bytes after the pair move one back.
+            --put;
+            Copy64(put + k + 2, at + k + 2);
+          }
+          // The second byte's bit is the next one, or the byte is the next
+          // block's first.
+          bits &= bits - 1;
+          if (k == 63) {
+            ++at;
+            ++put;
+          }
+        }
+        bits &= bits - 1;
+      } while (bits != 0);
     }
-    const uint64_t bits =
-        static_cast<uint32_t>(_mm256_movemask_epi8(low_ends)) |
-        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high_ends))) << 32;
-    const size_t before = static_cast<size_t>(__builtin_ctzll(bits));
-    at += before;
-    put += before;
-    if (at >= end) break;  // a line end past the chunk's end
-    if (*at == '\n') {
-      std::memcpy(put, "\r\n", 2);
-      put += 2;
-      at += 1;
-      continue;
-    }
-    const char next = at + 1 < end ? at[1] : '\0';
-    // CR CR and CR LF are taken together; CR LF keeps its LF.
-    std::memcpy(put, "\r\n", 2);
-    put += next == '\n' ? 2 : 1;
-    at += next == '\r' || next == '\n' ? 2 : 1;
+    at += 64;
+    put += 64;
   }
-  // The last step may have gone past the chunk's end; what it stored there
+  // The last block may have gone past the chunk's end; what it stored there
   // is not part of the result.
   put -= at - end;
   return static_cast<size_t>(put - out);

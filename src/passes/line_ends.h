@@ -8,9 +8,10 @@
 // line ends.
 //
 // It works on raw memory with room at both ends: it may read up to
-// kLineEndsSlack bytes past the chunk's end (their values do not matter) and
-// write up to kLineEndsSlack bytes past the end of its result, so that it
-// can move whole blocks of 64 bytes without looking at where they end.
+// kLineEndsSlack bytes past the chunk's end, which must hold no CR or LF,
+// and write up to kLineEndsSlack bytes past twice the chunk's length, so
+// that it can move whole blocks of 64 bytes without looking at where they
+// end.
 #ifndef CITEWALK_PASSES_LINE_ENDS_H_
 #define CITEWALK_PASSES_LINE_ENDS_H_
 
@@ -22,8 +23,8 @@ inline constexpr size_t kLineEndsSlack = 64;
 
 // Converts the `size` bytes at `chunk` into `out` and returns the length of
 // the result, at most 2 * size. The kLineEndsSlack bytes after the chunk
-// must be readable, and `out` must have room for 2 * size + kLineEndsSlack
-// bytes; the two must not overlap.
+// must be readable and hold neither CR nor LF, and `out` must have room for
+// 2 * size + kLineEndsSlack bytes; the two must not overlap.
 size_t ConvertLineEnds(const char* chunk, size_t size, char* out);
 
 // The same without 32-byte vector instructions: what ConvertLineEnds() does

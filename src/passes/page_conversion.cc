@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "passes/buffer_write.h"
@@ -44,6 +45,9 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, ChunkRoom&
     if (!run.Step(22)) return false;
     const int64_t got = files.FRead(v.infile, room.read, kChunkSize);
     v.v1 = Number::Whole(got);
+    // What an earlier chunk left after a short read's bytes is no part of
+    // this one: the room after them gets blanks, which hold no line end.
+    if (got < kChunkSize) std::memset(room.read + got, ' ', kLineEndsSlack);
     // Both replacements, LF to CR LF (23) and CR CR to CR (24), in one pass
     // over the bytes read.
     if (!run.Step(23)) return false;

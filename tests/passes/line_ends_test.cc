@@ -28,12 +28,12 @@ struct Form {
 const Form kForms[] = {{"ConvertLineEnds", &ConvertLineEnds},
                        {"ConvertLineEndsPlain", &ConvertLineEndsPlain}};
 
-// Converts `chunk` held with the room the conversion may read past its end.
-// That room is full of line ends, which belong to no chunk and must not
-// count.
+// Converts `chunk` held with the room the conversion may read past its end
+// (bytes other than CR and LF, as it asks), into room just as large as it
+// asks, so that the sanitizers see a step past either.
 std::string Convert(const Form& form, const std::string& chunk) {
   std::vector<char> in(chunk.begin(), chunk.end());
-  for (size_t i = 0; i < kLineEndsSlack; ++i) in.push_back(i % 2 == 0 ? '\r' : '\n');
+  in.resize(chunk.size() + kLineEndsSlack, '\x8d');
   std::vector<char> out(2 * chunk.size() + kLineEndsSlack, 'o');
   const size_t length = form.convert(in.data(), chunk.size(), out.data());
   EXPECT_LE(length, 2 * chunk.size());

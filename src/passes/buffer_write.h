@@ -9,6 +9,8 @@
 #ifndef CITEWALK_PASSES_BUFFER_WRITE_H_
 #define CITEWALK_PASSES_BUFFER_WRITE_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,18 +24,16 @@ namespace citewalk {
 // pass that keeps its buffer outside the run state.
 [[nodiscard]] inline bool WriteBytes(StepRunner& run, RunState& v, FileFacilities& files,
                                      int statement, std::string_view bytes) {
-  size_t written = 0;
-  return run.Do(statement, [&] {
-    return files.FWriteReported(v.outfile, v.vout, bytes, static_cast<int64_t>(bytes.size()),
-                                &written);
-  });
+  PendingWrite write{v.outfile, &v.vout, bytes};
+  return run.Do(statement, [&] { return files.FWriteReported(write); });
 }
 
+// Writes the first `count` bytes of BUFFER (all of them when the count is
+// not less than its length, none for a count of 0 or less).
 [[nodiscard]] inline bool WriteBuffer(StepRunner& run, RunState& v, FileFacilities& files,
                                       int statement, int64_t count) {
-  size_t written = 0;
-  return run.Do(statement,
-                [&] { return files.FWriteReported(v.outfile, v.vout, v.buffer, count, &written); });
+  const size_t kept = count <= 0 ? 0 : std::min(static_cast<size_t>(count), v.buffer.size());
+  return WriteBytes(run, v, files, statement, std::string_view(v.buffer).substr(0, kept));
 }
 
 }  // namespace citewalk

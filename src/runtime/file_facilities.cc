@@ -106,19 +106,15 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
   return Status::Ok();
 }
 
-Status FileFacilities::FWriteReported(int64_t handle, const Text& name, std::string_view text,
-                                      int64_t count, size_t* done) {
-  // A count of 0 would cut the file at the current position. The text
-  // passes only ever write at the end, so the cut would change nothing and
-  // is not made.
-  if (handle < 0 || count <= 0 || !IsOpen(handle)) return Status::Ok();
-  const size_t n = std::min(static_cast<size_t>(count), text.size());
-  auto file = static_cast<platform::NativeFile>(handle);
-  while (*done < n) {
+Status FileFacilities::FWriteReported(PendingWrite& write) {
+  if (write.handle < 0 || !IsOpen(write.handle)) return Status::Ok();
+  const auto file = static_cast<platform::NativeFile>(write.handle);
+  while (write.done < write.bytes.size()) {
     int os_code = 0;
-    const int64_t put = platform::Write(file, text.data() + *done, n - *done, &os_code);
-    if (put <= 0) return WriteFailure(name, put, os_code);
-    *done += static_cast<size_t>(put);
+    const int64_t put = platform::Write(file, write.bytes.data() + write.done,
+                                        write.bytes.size() - write.done, &os_code);
+    if (put <= 0) return WriteFailure(*write.name, put, os_code);
+    write.done += static_cast<size_t>(put);
   }
   return Status::Ok();
 }

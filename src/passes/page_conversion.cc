@@ -47,7 +47,7 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, ChunkRoom&
     v.v1 = Number::Whole(got);
     // What an earlier chunk left after a short read's bytes is no part of
     // this one: the room after them gets blanks, which hold no line end.
-    if (got < kChunkSize) std::memset(room.read + got, ' ', kLineEndsSlack);
+    if (got < kChunkSize) std::memset(room.read + static_cast<size_t>(got), ' ', kLineEndsSlack);
     // Both replacements, LF to CR LF (23) and CR CR to CR (24), in one pass
     // over the bytes read.
     if (!run.Step(23)) return false;

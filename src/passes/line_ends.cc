@@ -14,13 +14,12 @@
 
 namespace citewalk {
 
-// The state both forms carry from byte to byte: `open_cr` is a CR of the
-// LF-converted text that has been read but not written. The next CR of that
-// text pairs with it and the two are written as one; any other byte writes
-// it alone first. An LF stands for CR LF, whose CR pairs with an open one or
-// opens and is closed at once by the LF: either way it writes CR LF and
-// leaves no CR open.
-
+// The plain form carries a state from byte to byte: `open_cr` is a CR of
+// the LF-converted text that has been read but not written. The next CR of
+// that text pairs with it and the two are written as one; any other byte
+// writes it alone first. An LF stands for CR LF, whose CR pairs with an
+// open one or opens and is closed at once by the LF: either way it writes
+// CR LF and leaves no CR open. The runs between line ends are copied whole.
 size_t ConvertLineEndsPlain(const char* chunk, size_t size, char* out) {
   constexpr size_t kMasksAtOnce = 8;
   char* put = out;
@@ -71,8 +70,8 @@ namespace {
 
 // Asked once at start, so that a chunk pays one load for the answer. Every
 // processor with AVX2 has BMI as well, but both are asked for.
-const bool kHasAvx2 = (__builtin_cpu_init(),
-                       __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0);
+const bool kHasAvx2AndBmi = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 &&
+                                                       __builtin_cpu_supports("bmi") != 0);
 
 // Copies 64 bytes, of which the caller keeps the first few.
 __attribute__((target("avx2,bmi"))) inline void Copy64(char* to, const char* from) {
@@ -153,7 +152,7 @@ __attribute__((target("avx2,bmi"))) size_t ConvertBy32(const char* chunk, size_t
 }  // namespace
 
 size_t ConvertLineEnds(const char* chunk, size_t size, char* out) {
-  if (kHasAvx2) return ConvertBy32(chunk, size, out);
+  if (kHasAvx2AndBmi) return ConvertBy32(chunk, size, out);
   return ConvertLineEndsPlain(chunk, size, out);
 }
 

@@ -1,5 +1,7 @@
 // The write of a text pass: FWRITE(OUTFILE, BUFFER, count) as one statement
-// of the run, under the default error handler.
+// of the run, under the default error handler. WriteBuffer() writes from
+// the run state's BUFFER; WriteBytes() writes the bytes the statement
+// writes from a buffer the pass keeps itself.
 //
 // A write that puts fewer bytes in the file than asked (a full disk, a
 // file-size limit) is reported as the "Write error" of the file VOUT; a
@@ -20,8 +22,6 @@
 
 namespace citewalk {
 
-// Writes `bytes`, the part of the buffer that the statement writes, for a
-// pass that keeps its buffer outside the run state.
 [[nodiscard]] inline bool WriteBytes(StepRunner& run, RunState& v, FileFacilities& files,
                                      int statement, std::string_view bytes) {
   PendingWrite write{v.outfile, &v.vout, bytes};

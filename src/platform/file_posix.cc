@@ -29,7 +29,7 @@ int LastCode() { return DosCodeFromNative(errno); }
 
 // The rest of a read or write whose call failed: a call interrupted by a
 // signal is made again; any other failure gives -1 with its code. Kept out
-// of line, so that Read() and Write() need no registers saved for it.
+// of line, so that the usual outcome does not pass through the loop.
 [[gnu::noinline]] int64_t ReadAfterFailure(int fd, void* buffer, size_t count, int* os_code) {
   while (errno == EINTR) {
     const ssize_t n = ::read(fd, buffer, count);

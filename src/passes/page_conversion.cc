@@ -58,6 +58,8 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, ChunkRoom&
       if (!run.Step(26)) return false;
       const std::string_view kept = TrimView(std::string_view(room.converted, length));
       v.v2 = Number::Whole(Len(kept));
+      // BUFFER as the replacements leave it: the bytes read, converted, and
+      // the blanks after them.
       v.buffer.assign(room.converted, length);
       v.buffer.append(static_cast<size_t>(kChunkSize - got), ' ');
       if (!WriteBytes(run, v, files, 27, kept)) return false;

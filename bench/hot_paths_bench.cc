@@ -67,11 +67,12 @@ BENCHMARK(BM_ContainsOnPageLine);
 
 void BM_ChunkConversion(benchmark::State& state) {
   Text page = bench::GeneratePage(1, 1);
-  Text chunk = page.substr(0, 512);
-  Text buffer;
+  std::vector<char> chunk(page.begin(), page.begin() + 512);
+  chunk.resize(512 + kLineEndsSlack);
+  std::vector<char> converted(2 * 512 + kLineEndsSlack);
   for (auto _ : state) {
-    ConvertLineEnds(chunk, &buffer);
-    benchmark::DoNotOptimize(buffer.data());
+    benchmark::DoNotOptimize(ConvertLineEnds(chunk.data(), 512, converted.data()));
+    benchmark::DoNotOptimize(converted.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 512);
 }

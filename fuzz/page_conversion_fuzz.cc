@@ -1,16 +1,18 @@
-// Fuzzes the page text conversion with a random page file and checks that
-// the text page is never longer than twice the page and that every LF in it
-// follows a CR.
+// Fuzzes the page text conversion with a random page file and checks the
+// text page against the two plain replacements applied to each 512-byte
+// chunk, blank-filled, the last chunk without its trailing blanks.
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "batch/batch_run.h"
 #include "fuzz_support.h"
 #include "passes/page_conversion.h"
+#include "text/text.h"
 
 using namespace citewalk;
 
@@ -29,9 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
   std::fclose(f);
-  if (out.size() > 2 * size) abort();
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) abort();
+  std::string expected;
+  const std::string_view page(reinterpret_cast<const char*>(data), size);
+  for (size_t from = 0;; from += 512) {
+    std::string chunk(page.substr(from, 512));
+    const bool last = chunk.size() < 512;
+    chunk.resize(512, ' ');
+    chunk = StrTran(StrTran(chunk, "\n", "\r\n"), "\r\r", "\r");
+    expected += last ? Trim(chunk) : chunk;
+    if (last) break;
   }
+  if (out != expected) abort();
   return 0;
 }

@@ -1,6 +1,9 @@
 #include "passes/page_conversion.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "passes/buffer_write.h"
 #include "passes/line_ends.h"
@@ -15,9 +18,16 @@ namespace {
 
 constexpr int64_t kChunkSize = 512;
 
-// Statements 17 to 34: VINP becomes VOUT, chunk by chunk. The chunk buffer
-// and `scratch` trade places at each replacement, so no chunk allocates.
-bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, Text& scratch) {
+// The chunk as read and as converted, with the room the conversion may use
+// past the bytes it looks at and writes. BUFFER lives here while a page is
+// converted; the run state gets it once the page's last chunk is converted.
+struct ChunkRoom {
+  char read[kChunkSize + kLineEndsSlack] = {};
+  char converted[2 * kChunkSize + kLineEndsSlack] = {};
+};
+
+// Statements 17 to 34: VINP becomes VOUT, chunk by chunk.
+bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, ChunkRoom& room) {
   // A page file that exists but cannot be read, a text page that cannot be
   // created and a short write are reported; "Default" goes on with the
   // failed handle, as an empty page or a page not written.
@@ -27,28 +37,36 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, Text& scra
   if (!run.Do(19, [&] { return files.FCreateReported(v.vout, &v.outfile); })) return false;
 
   for (;;) {
+    // SPACE(512) and the read: the blanks after the bytes read are not put
+    // in. They hold no line end, so the replacements leave them blanks at
+    // the end of the buffer, and only a short read's buffer has them, whose
+    // write drops them again.
     if (!run.Step(21)) return false;
-    // SPACE(512): the blanks go in after the read, where it put no bytes,
-    // so that a full chunk is not blanked first.
-    v.buffer.resize(static_cast<size_t>(kChunkSize));
     if (!run.Step(22)) return false;
-    const int64_t got = files.FRead(v.infile, v.buffer, kChunkSize);
-    std::fill(v.buffer.begin() + static_cast<std::ptrdiff_t>(got), v.buffer.end(), ' ');
+    const int64_t got = files.FRead(v.infile, room.read, kChunkSize);
     v.v1 = Number::Whole(got);
+    // What an earlier chunk left after a short read's bytes is no part of
+    // this one: the room after them gets blanks, which hold no line end.
+    if (got < kChunkSize) std::memset(room.read + static_cast<size_t>(got), ' ', kLineEndsSlack);
+    // Both replacements, LF to CR LF (23) and CR CR to CR (24), in one pass
+    // over the bytes read.
     if (!run.Step(23)) return false;
-    // Both replacements, LF to CR LF (23) and CR CR to CR (24), in one pass.
-    ConvertLineEnds(v.buffer, &scratch);
-    v.buffer.swap(scratch);
+    const size_t length = ConvertLineEnds(room.read, static_cast<size_t>(got), room.converted);
     if (!run.Step(24)) return false;
     if (!run.Step(25)) return false;
-    if (NumLess(v.v1, Number::Whole(kChunkSize))) {
+    if (got < kChunkSize) {  // V1 < 512
       if (!run.Step(26)) return false;
-      v.v2 = Number::Whole(Len(Trim(v.buffer)));
-      if (!WriteBuffer(run, v, files, 27, v.v2.whole)) return false;
+      const std::string_view kept = TrimView(std::string_view(room.converted, length));
+      v.v2 = Number::Whole(Len(kept));
+      // BUFFER as the replacements leave it: the bytes read, converted, and
+      // the blanks after them.
+      v.buffer.assign(room.converted, length);
+      v.buffer.append(static_cast<size_t>(kChunkSize - got), ' ');
+      if (!WriteBytes(run, v, files, 27, kept)) return false;
       if (!run.Step(28)) return false;
       break;
     }
-    if (!WriteBuffer(run, v, files, 30, static_cast<int64_t>(v.buffer.size()))) return false;
+    if (!WriteBytes(run, v, files, 30, std::string_view(room.converted, length))) return false;
     if (!run.Step(31)) return false;
   }
 
@@ -62,7 +80,7 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, Text& scra
 }  // namespace
 
 bool ConvertPages(StepRunner& run, RunState& v, FileFacilities& files) {
-  Text scratch;
+  ChunkRoom room;
   if (!run.Step(10)) return false;
   v.n = Number::Whole(1);
   for (;;) {
@@ -74,7 +92,7 @@ bool ConvertPages(StepRunner& run, RunState& v, FileFacilities& files) {
     v.vinp = "p" + v.v2a + ".htm";
     if (!run.Step(14)) return false;
     v.vout = "p" + v.v2a + ".txt";
-    if (!ConvertPage(run, v, files, scratch)) return false;
+    if (!ConvertPage(run, v, files, room)) return false;
     if (!run.Step(35)) return false;
     v.n = Add(v.n, Number::Whole(1));
   }

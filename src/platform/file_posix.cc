@@ -27,6 +27,27 @@ constexpr int kRefused = 5;
 
 int LastCode() { return DosCodeFromNative(errno); }
 
+// The rest of a read or write whose call failed: a call interrupted by a
+// signal is made again; any other failure gives -1 with its code. Kept out
+// of line, so that the usual outcome does not pass through the loop.
+[[gnu::noinline]] int64_t ReadAfterFailure(int fd, void* buffer, size_t count, int* os_code) {
+  while (errno == EINTR) {
+    const ssize_t n = ::read(fd, buffer, count);
+    if (n >= 0) return n;
+  }
+  if (os_code != nullptr) *os_code = LastCode();
+  return -1;
+}
+
+[[gnu::noinline]] int64_t WriteAfterFailure(int fd, const void* data, size_t count, int* os_code) {
+  while (errno == EINTR) {
+    const ssize_t n = ::write(fd, data, count);
+    if (n >= 0) return n;
+  }
+  if (os_code != nullptr) *os_code = LastCode();
+  return -1;
+}
+
 int OpenNoWait(const std::string& name, int flags) {
   int fd;
   do {
@@ -134,24 +155,22 @@ OpenResult OpenExclusive(const std::string& name) {
   return result;
 }
 
+// Read() and Write() make their call once and return what it moved; only a
+// failed call goes on to the loop that makes an interrupted call again, so
+// that the usual outcome costs the call and little more.
+
 int64_t Read(NativeFile file, void* buffer, size_t count, int* os_code) {
   if (file == kNoFile) return 0;
-  ssize_t n;
-  do {
-    n = ::read(static_cast<int>(file), buffer, count);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0 && os_code != nullptr) *os_code = LastCode();
-  return n;
+  const ssize_t n = ::read(static_cast<int>(file), buffer, count);
+  if (n >= 0) return n;
+  return ReadAfterFailure(static_cast<int>(file), buffer, count, os_code);
 }
 
 int64_t Write(NativeFile file, const void* data, size_t count, int* os_code) {
   if (file == kNoFile) return 0;
-  ssize_t n;
-  do {
-    n = ::write(static_cast<int>(file), data, count);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0 && os_code != nullptr) *os_code = LastCode();
-  return n;
+  const ssize_t n = ::write(static_cast<int>(file), data, count);
+  if (n >= 0) return n;
+  return WriteAfterFailure(static_cast<int>(file), data, count, os_code);
 }
 
 int64_t ReadAt(NativeFile file, void* buffer, size_t count, uint64_t offset, int* os_code) {

@@ -26,6 +26,15 @@ RuntimeError FileError(int subcode, int gencode, const char* description, const 
   return e;
 }
 
+// The report of a write that moved `put` bytes (0 or -1). Kept out of
+// line, so that a write that succeeds does not pay for building it.
+[[gnu::noinline]] Status WriteFailure(const std::string& name, int64_t put, int os_code) {
+  // A write that moves nothing without an error has met the end of the
+  // room (a full disk, a file-size limit).
+  if (put == 0) os_code = kDiskFull;
+  return Status::Error(FileError(1011, 24, "Write error", "FWRITE", name, os_code, false));
+}
+
 }  // namespace
 
 bool FileFacilities::IsOpen(int64_t handle) const {
@@ -56,10 +65,13 @@ int64_t FileFacilities::FOpen(const Text& name) {
 }
 
 int64_t FileFacilities::FRead(int64_t handle, Text& buffer, int64_t count) {
-  if (handle < 0 || !IsOpen(handle) || count <= 0) return 0;
-  size_t n = std::min(static_cast<size_t>(count), buffer.size());
-  int64_t got =
-      platform::Read(static_cast<platform::NativeFile>(handle), buffer.data(), n, nullptr);
+  return FRead(handle, buffer.data(), std::min(count, static_cast<int64_t>(buffer.size())));
+}
+
+int64_t FileFacilities::FRead(int64_t handle, char* into, int64_t count) {
+  if (handle < 0 || count <= 0 || !IsOpen(handle)) return 0;
+  int64_t got = platform::Read(static_cast<platform::NativeFile>(handle), into,
+                               static_cast<size_t>(count), nullptr);
   return got < 0 ? 0 : got;
 }
 
@@ -94,25 +106,15 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
   return Status::Ok();
 }
 
-Status FileFacilities::FWriteReported(int64_t handle, const Text& name, std::string_view text,
-                                      int64_t count, size_t* done) {
-  if (handle < 0 || !IsOpen(handle)) return Status::Ok();
-  // A count of 0 would cut the file at the current position. The text
-  // passes only ever write at the end, so the cut would change nothing and
-  // is not made.
-  if (count <= 0) return Status::Ok();
-  size_t n = std::min(static_cast<size_t>(count), text.size());
-  auto file = static_cast<platform::NativeFile>(handle);
-  while (*done < n) {
+Status FileFacilities::FWriteReported(PendingWrite& write) {
+  if (write.handle < 0 || !IsOpen(write.handle)) return Status::Ok();
+  const auto file = static_cast<platform::NativeFile>(write.handle);
+  while (write.done < write.bytes.size()) {
     int os_code = 0;
-    int64_t put = platform::Write(file, text.data() + *done, n - *done, &os_code);
-    if (put <= 0) {
-      // A write that moves nothing without an error has met the end of the
-      // room (a full disk, a file-size limit).
-      if (put == 0) os_code = kDiskFull;
-      return Status::Error(FileError(1011, 24, "Write error", "FWRITE", name, os_code, false));
-    }
-    *done += static_cast<size_t>(put);
+    const int64_t put = platform::Write(file, write.bytes.data() + write.done,
+                                        write.bytes.size() - write.done, &os_code);
+    if (put <= 0) return WriteFailure(*write.name, put, os_code);
+    write.done += static_cast<size_t>(put);
   }
   return Status::Ok();
 }

@@ -37,6 +37,15 @@
 
 namespace citewalk {
 
+// A write of a text pass under way: the file, the bytes, and how many of
+// them are in the file so far, from where a retry goes on.
+struct PendingWrite {
+  int64_t handle = -1;
+  const Text* name = nullptr;
+  std::string_view bytes;
+  size_t done = 0;
+};
+
 class FileFacilities {
  public:
   FileFacilities() = default;
@@ -48,6 +57,9 @@ class FileFacilities {
   // Reads up to `count` bytes into the start of `buffer` (count <= its
   // length); the buffer keeps its length.
   int64_t FRead(int64_t handle, Text& buffer, int64_t count);
+  // The same into `count` bytes of memory at `into`, for a pass that keeps
+  // its buffer outside the run state.
+  int64_t FRead(int64_t handle, char* into, int64_t count);
   bool FClose(int64_t handle);
   // 0, or -1 when the file cannot be deleted.
   int FErase(const Text& name);
@@ -57,13 +69,12 @@ class FileFacilities {
   // Creates or cuts the file and holds it; *handle is -1 and the failure is
   // reported when it cannot be created.
   Status FCreateReported(const Text& name, int64_t* handle);
-  // Writes the first `count` bytes of `text` to the file `name`, from byte
-  // *done on; *done counts the bytes written so far, 0 at the first call.
-  // Reports a short write; calling again writes what is missing. A count of
-  // 0 would cut the file at the current position, which is always its end
-  // here: it writes nothing.
-  Status FWriteReported(int64_t handle, const Text& name, std::string_view text, int64_t count,
-                        size_t* done);
+  // Writes `write.bytes` to the file `write.name` from byte `write.done` on,
+  // counting in `write.done` the bytes written so far. Reports a short
+  // write; calling again writes what is missing. No bytes (a count of 0,
+  // which would cut the file at the current position, always its end here)
+  // write nothing.
+  Status FWriteReported(PendingWrite& write);
 
  private:
   bool IsOpen(int64_t handle) const;

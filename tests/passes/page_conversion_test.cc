@@ -13,6 +13,12 @@ using namespace std::string_literals;
 
 std::string Bytes(size_t count, char byte) { return std::string(count, byte); }
 
+std::string CrLfs(int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += "\r\n";
+  return s;
+}
+
 class PageConversionTest : public PassTest {
  protected:
   // Converts `page` as p1.htm with the page count 1; returns p1.txt.
@@ -46,12 +52,7 @@ TEST_F(PageConversionTest, ConvertsLineEndsWithinAChunk) {
       {"final blanks go", "x \t  ", "x \t"},
       {"empty page", "", ""},
       {"blanks only", "    ", ""},
-      {"never longer than twice the page", Bytes(600, '\n'),
-       [] {
-         std::string s;
-         for (int i = 0; i < 600; ++i) s += "\r\n";
-         return s;
-       }()},
+      {"never longer than twice the page", Bytes(600, '\n'), CrLfs(600)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ConvertOne(c.page), c.text) << c.name;
@@ -78,13 +79,10 @@ TEST_F(PageConversionTest, ConvertsEachChunkByItself) {
       {"512 bytes ending in two blanks keep them", a510 + "  ", a510 + "  "},
       {"a blank full chunk after a full chunk stays", a512 + Bytes(512, ' '),
        a512 + Bytes(512, ' ')},
-      {"two full chunks and nothing else", Bytes(1024, '\n'),
-       [] {
-         std::string s;
-         for (int i = 0; i < 1024; ++i) s += "\r\n";
-         return s;
-       }()},
+      {"two full chunks and nothing else", Bytes(1024, '\n'), CrLfs(1024)},
       {"last chunk of blanks and a CR", a512 + " \r  ", a512 + " \r"},
+      {"line ends read before do not follow a short chunk", Bytes(512, '\n') + "x\r",
+       CrLfs(512) + "x\r"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ConvertOne(c.page), c.text) << c.name;

@@ -223,4 +223,73 @@ size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, 
   return count;
 }
 
+#if defined(CITEWALK_FIND_BY_32)
+
+namespace {
+
+// SplitAtPairs() over the runs of 64 bytes from *at on (where a second byte
+// is looked for; after *start), until `max_pieces` are found; leaves *at
+// where the byte scan goes on and *start where the next piece starts.
+__attribute__((target("avx2"))) size_t SplitBy32(const char* begin, size_t size, char first,
+                                                 char second, size_t max_length,
+                                                 std::string_view* pieces, size_t max_pieces,
+                                                 size_t* at, size_t* start) {
+  if (size < *at + 64) return 0;
+  const __m256i y = _mm256_set1_epi8(second);
+  std::string_view* out = pieces;
+  std::string_view* const out_end = pieces + max_pieces;
+  const char* piece = begin + *start;
+  const char* run = begin + *at;
+  const char* const last_run = begin + (size - 64);
+  for (; run <= last_run; run += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 32));
+    uint64_t seconds =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, y))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, y))))
+            << 32;
+    for (; seconds != 0; seconds &= seconds - 1) {
+      const char* hit = run + static_cast<unsigned>(__builtin_ctzll(seconds));
+      if (hit[-1] != first) continue;
+      *out++ = std::string_view(piece, std::min(static_cast<size_t>(hit - 1 - piece), max_length));
+      piece = hit + 1;
+      if (out == out_end) {
+        *start = static_cast<size_t>(piece - begin);
+        return max_pieces;
+      }
+    }
+  }
+  *at = static_cast<size_t>(run - begin);
+  *start = static_cast<size_t>(piece - begin);
+  return static_cast<size_t>(out - pieces);
+}
+
+}  // namespace
+
+#endif
+
+size_t SplitAtPairs(std::string_view block, char first, char second, size_t max_length,
+                    std::string_view* pieces, size_t max_pieces, size_t* rest) {
+  size_t count = 0;
+  size_t at = 1;     // where a pair's second byte is looked for
+  size_t start = 0;  // where the next piece starts
+#if defined(CITEWALK_FIND_BY_32)
+  if (max_pieces > 0 && HasAvx2()) {
+    count = SplitBy32(block.data(), block.size(), first, second, max_length, pieces, max_pieces,
+                      &at, &start);
+  }
+#endif
+  while (count < max_pieces && at < block.size()) {
+    const void* hit = std::memchr(block.data() + at, second, block.size() - at);
+    if (hit == nullptr) break;
+    const size_t k = static_cast<size_t>(static_cast<const char*>(hit) - block.data());
+    at = k + 1;
+    if (block[k - 1] != first) continue;
+    pieces[count++] = block.substr(start, std::min(k - 1 - start, max_length));
+    start = k + 1;
+  }
+  *rest = start;
+  return count;
+}
+
 }  // namespace citewalk

@@ -11,8 +11,8 @@ namespace {
 
 class CollectLines : public LineSplitter::Sink {
  public:
-  bool Line(std::string_view head) override {
-    lines.emplace_back(head);
+  bool Lines(const std::string_view* heads, size_t count) override {
+    lines.insert(lines.end(), heads, heads + count);
     return true;
   }
   std::vector<std::string> lines;

@@ -28,20 +28,28 @@ char* HeldRecords::Extend(size_t more) {
   return at;
 }
 
-size_t HeldRecords::Append(const std::string_view* bodies, size_t count, size_t max_body,
-                           size_t budget) {
+void HeldRecords::PutRecords(char* bytes, const Span* spans, const std::string_view* bodies,
+                             size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    const Span span = spans[k];
+    if (span.length == 0) continue;
+    bytes[span.offset] = ' ';
+    std::memcpy(bytes + span.offset + 1, bodies[k].data(), span.length - 1);
+  }
+}
+
+size_t HeldRecords::Append(const std::string_view* bodies, size_t count, size_t budget) {
   size_t added = 0;
   while (added < count) {
     const size_t run = std::min(count - added, kRunRecords);
-    const size_t fitted = AppendRun(bodies + added, run, max_body, budget);
+    const size_t fitted = AppendRun(bodies + added, run, budget);
     added += fitted;
     if (fitted < run) break;
   }
   return added;
 }
 
-size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size_t max_body,
-                              size_t budget) {
+size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size_t budget) {
   // First where each record goes and what it keeps, and how many fit. A
   // record of blanks keeps nothing, not even its flag.
   Span spans[kRunRecords];
@@ -50,10 +58,9 @@ size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size
   size_t fitted = 0;
   for (; fitted < count; ++fitted) {
     const std::string_view body = bodies[fitted];
-    const size_t size = std::min(body.size(), max_body);
     // Most lines end in a byte other than a blank and are kept whole.
     const size_t kept_body =
-        size > 0 && body[size - 1] != ' ' ? size : TrimmedLength(body.substr(0, size));
+        !body.empty() && body.back() != ' ' ? body.size() : TrimmedLength(body);
     const size_t length = kept_body == 0 ? 0 : 1 + kept_body;
     used += length + sizeof(Span);
     if (used > budget) break;
@@ -73,13 +80,7 @@ size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size
   spans_.insert(spans_.end(), spans, spans + fitted);
   if (offset > size_) {
     Grow(offset - size_);
-    char* const bytes = bytes_.get();
-    const Span* const end = spans + fitted;
-    for (const Span* span = spans; span != end; ++span, ++bodies) {
-      if (span->length == 0) continue;
-      bytes[span->offset] = ' ';
-      std::memcpy(bytes + span->offset + 1, bodies->data(), span->length - 1);
-    }
+    PutRecords(bytes_.get(), spans, bodies, fitted);
     size_ = offset;
   }
   return fitted;

@@ -26,11 +26,11 @@ class HeldRecords {
   // behind.
   size_t bytes_used() const { return size_ + spans_.size() * sizeof(Span); }
   // Adds a live record (blank flag) with the body `bodies[k]` after the
-  // last one, for k from 0 on, each body cut to `max_body` bytes, while
-  // bytes_used() stays within `budget`; stops at the first record that
-  // would exceed it. Returns the number of records added. Every line of a
-  // loaded page comes this way, many lines at once.
-  size_t Append(const std::string_view* bodies, size_t count, size_t max_body, size_t budget);
+  // last one, for k from 0 on, while bytes_used() stays within `budget`;
+  // stops at the first record that would exceed it. Returns the number of
+  // records added. Every line of a loaded page comes this way, many lines
+  // at once.
+  size_t Append(const std::string_view* bodies, size_t count, size_t budget);
   // Replaces the bytes of record `recno` (flag included).
   void Store(uint32_t recno, std::string_view record);
   // The kept bytes of record `recno`: the record without trailing blanks.
@@ -60,7 +60,11 @@ class HeldRecords {
   };
   // Append() for at most kRunRecords records.
   static constexpr size_t kRunRecords = 128;
-  size_t AppendRun(const std::string_view* bodies, size_t count, size_t max_body, size_t budget);
+  size_t AppendRun(const std::string_view* bodies, size_t count, size_t budget);
+  // Writes each record of `spans` that keeps bytes into `bytes`: its blank
+  // flag, then its body from `bodies`.
+  static void PutRecords(char* bytes, const Span* spans, const std::string_view* bodies,
+                         size_t count);
   // The length of `body` without its trailing blanks.
   static size_t TrimmedLength(std::string_view body);
   // Makes room for `more` bytes after the used ones and returns where they

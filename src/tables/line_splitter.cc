@@ -12,9 +12,7 @@ constexpr char kEndOfFile = 0x1A;
 
 }  // namespace
 
-LineSplitter::LineSplitter(size_t keep, Sink* sink) : keep_(keep), sink_(sink) {
-  head_.reserve(keep_);
-}
+LineSplitter::LineSplitter(size_t keep, Sink* sink) : keep_(keep), sink_(sink) {}
 
 bool LineSplitter::Feed(std::string_view piece) {
   if (piece.empty()) return true;

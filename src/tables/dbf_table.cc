@@ -384,8 +384,8 @@ Status DbfTable::AppendRecord(std::string_view body) {
   if (!s.ok()) return s;
   if (record_count_ == UINT32_MAX - 1) return Status::Error(WriteError(file_name_, 112));
   if (in_memory_) {
-    const std::string_view kept = body.substr(0, std::min<size_t>(body.size(), body_length()));
-    if (AppendHeld(&kept, 1) == 1) return Status::Ok();
+    const std::string_view head = body.substr(0, std::min<size_t>(body.size(), body_length()));
+    if (AppendHeld(&head, 1) == 1) return Status::Ok();
     s = Spill();
     if (!s.ok()) return s;
   }

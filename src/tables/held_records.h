@@ -8,10 +8,8 @@
 #ifndef CITEWALK_TABLES_HELD_RECORDS_H_
 #define CITEWALK_TABLES_HELD_RECORDS_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -37,8 +37,9 @@ size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, 
 // `max_pieces` of them. Returns how many, and sets *rest to where the piece
 // after the last of them starts (0 when there is none); a caller that gets
 // `max_pieces` goes on from there. The pairs' second bytes are looked for
-// 64 at a time (AVX2), else with the C library's byte scan, so a block
-// where they are rare costs little more than reading it once.
+// 128 at a time where the processor has 32-byte compares and bit scans
+// (AVX2, BMI), else with the C library's byte scan, so a block where they
+// are rare costs little more than reading it once.
 size_t SplitAtPairs(std::string_view block, char first, char second, size_t max_length,
                     std::string_view* pieces, size_t max_pieces, size_t* rest);
 

@@ -384,7 +384,8 @@ Status DbfTable::AppendRecord(std::string_view body) {
   if (!s.ok()) return s;
   if (record_count_ == UINT32_MAX - 1) return Status::Error(WriteError(file_name_, 112));
   if (in_memory_) {
-    if (AppendHeld(body)) return Status::Ok();
+    const std::string_view head = body.substr(0, std::min<size_t>(body.size(), body_length()));
+    if (AppendHeld(&head, 1) == 1) return Status::Ok();
     s = Spill();
     if (!s.ok()) return s;
   }
@@ -401,15 +402,16 @@ Status DbfTable::AppendRecord(std::string_view body) {
   return Status::Ok();
 }
 
-bool DbfTable::AppendHeld(std::string_view body) {
-  if (!in_memory_ || record_changed_ || record_count_ >= UINT32_MAX - 1) return false;
-  std::string_view kept_body = body.substr(0, std::min<size_t>(body.size(), body_length()));
-  if (!held_.Append(kLiveFlag, kept_body, memory_budget_)) return false;
-  ++record_count_;
+size_t DbfTable::AppendHeld(const std::string_view* bodies, size_t count) {
+  if (!in_memory_ || record_changed_ || record_count_ >= UINT32_MAX - 1) return 0;
+  count = std::min<size_t>(count, UINT32_MAX - 1 - record_count_);
+  const size_t appended = held_.Append(bodies, count, memory_budget_);
+  if (appended == 0) return 0;
+  record_count_ += static_cast<uint32_t>(appended);
   MoveHeld(record_count_);
   appended_since_header_ = true;
   memory_changed_ = true;
-  return true;
+  return appended;
 }
 
 Status DbfTable::SecureAppended() {

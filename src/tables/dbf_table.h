@@ -90,10 +90,11 @@ class DbfTable {
   // it collects, a table in memory reserves the file room they will take
   // (one call when that room changes). The text load calls it at its end.
   Status SecureAppended();
-  // The text load's way for a line: appends it as AppendRecord() does when
-  // the table keeps its records in memory and has room, and returns true;
-  // false, with nothing done, when AppendRecord() must take it.
-  bool AppendHeld(std::string_view body);
+  // The text load's way for its lines: appends `bodies` (each at most
+  // body_length() bytes) in order, each as AppendRecord() does, while the
+  // table keeps its records in memory and has room for them. Returns how
+  // many it appended; AppendRecord() must take the rest.
+  size_t AppendHeld(const std::string_view* bodies, size_t count);
 
   // The bytes of a field of the current record; blanks at end of file.
   std::string_view FieldBytes(int index) const;

@@ -28,6 +28,64 @@ char* HeldRecords::Extend(size_t more) {
   return at;
 }
 
+void HeldRecords::PutRecords(char* bytes, const Span* spans, const std::string_view* bodies,
+                             size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    const Span span = spans[k];
+    if (span.length == 0) continue;
+    bytes[span.offset] = ' ';
+    std::memcpy(bytes + span.offset + 1, bodies[k].data(), span.length - 1);
+  }
+}
+
+size_t HeldRecords::Append(const std::string_view* bodies, size_t count, size_t budget) {
+  size_t added = 0;
+  while (added < count) {
+    const size_t run = std::min(count - added, kRunRecords);
+    const size_t fitted = AppendRun(bodies + added, run, budget);
+    added += fitted;
+    if (fitted < run) break;
+  }
+  return added;
+}
+
+size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size_t budget) {
+  // First where each record goes and what it keeps, and how many fit. A
+  // record of blanks keeps nothing, not even its flag.
+  Span spans[kRunRecords];
+  size_t used = bytes_used();
+  size_t offset = size_;
+  size_t fitted = 0;
+  for (; fitted < count; ++fitted) {
+    const std::string_view body = bodies[fitted];
+    // Most lines end in a byte other than a blank and are kept whole.
+    const size_t kept_body =
+        !body.empty() && body.back() != ' ' ? body.size() : TrimmedLength(body);
+    const size_t length = kept_body == 0 ? 0 : 1 + kept_body;
+    used += length + sizeof(Span);
+    if (used > budget) break;
+    spans[fitted] = Span{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
+    offset += length;
+  }
+  if (fitted == 0) return 0;
+
+  // Room for them all at once, as much as appending them one by one would
+  // have made; then the bytes.
+  const size_t first = spans_.size();
+  if (spans_.capacity() < first + fitted) {
+    size_t capacity = std::max<size_t>(spans_.capacity(), 1);
+    while (capacity < first + fitted) capacity *= 2;
+    spans_.reserve(capacity);
+  }
+  spans_.insert(spans_.end(), spans, spans + fitted);
+  if (offset > size_) {
+    Grow(offset - size_);
+    PutRecords(bytes_.get(), spans, bodies, fitted);
+    size_ = offset;
+  }
+  return fitted;
+}
+
 void HeldRecords::Store(uint32_t recno, std::string_view record) {
   std::string_view kept = TrimView(record);
   Span& span = spans_[recno - 1];

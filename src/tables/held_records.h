@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,23 +23,12 @@ class HeldRecords {
   // Memory the records take, with what a store of a longer record left
   // behind.
   size_t bytes_used() const { return size_ + spans_.size() * sizeof(Span); }
-  // Adds the record `flag` + `body` after the last one, unless bytes_used()
-  // would then exceed `budget`; false when it does not fit. Every line of a
-  // loaded page comes this way, so it is written out here.
-  bool Append(char flag, std::string_view body, size_t budget) {
-    // Most lines end in a byte other than a blank and are kept whole.
-    const size_t kept_body =
-        !body.empty() && body.back() != ' ' ? body.size() : TrimmedLength(body);
-    const size_t length = kept_body == 0 && flag == ' ' ? 0 : 1 + kept_body;
-    if (bytes_used() + length + sizeof(Span) > budget) return false;
-    spans_.push_back(Span{static_cast<uint32_t>(size_), static_cast<uint32_t>(length)});
-    if (length == 0) return true;
-    char* at = capacity_ - size_ >= length ? bytes_.get() + size_ : Grow(length);
-    size_ += length;
-    at[0] = flag;
-    std::memcpy(at + 1, body.data(), length - 1);
-    return true;
-  }
+  // Adds a live record (blank flag) with the body `bodies[k]` after the
+  // last one, for k from 0 on, while bytes_used() stays within `budget`;
+  // stops at the first record that would exceed it. Returns the number of
+  // records added. Every line of a loaded page comes this way, many lines
+  // at once.
+  size_t Append(const std::string_view* bodies, size_t count, size_t budget);
   // Replaces the bytes of record `recno` (flag included).
   void Store(uint32_t recno, std::string_view record);
   // The kept bytes of record `recno`: the record without trailing blanks.
@@ -68,6 +56,13 @@ class HeldRecords {
     uint32_t offset;
     uint32_t length;
   };
+  // Append() for at most kRunRecords records.
+  static constexpr size_t kRunRecords = 128;
+  size_t AppendRun(const std::string_view* bodies, size_t count, size_t budget);
+  // Writes each record of `spans` that keeps bytes into `bytes`: its blank
+  // flag, then its body from `bodies`.
+  static void PutRecords(char* bytes, const Span* spans, const std::string_view* bodies,
+                         size_t count);
   // The length of `body` without its trailing blanks.
   static size_t TrimmedLength(std::string_view body);
   // Makes room for `more` bytes after the used ones and returns where they

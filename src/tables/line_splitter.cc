@@ -1,7 +1,6 @@
 #include "tables/line_splitter.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "text/byte_search.h"
 
@@ -10,13 +9,10 @@ namespace citewalk {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-constexpr size_t kMasksAtOnce = 16;  // the LFs of 1024 bytes are found at once
 
 }  // namespace
 
-LineSplitter::LineSplitter(size_t keep, Sink* sink) : keep_(keep), sink_(sink) {
-  head_.reserve(keep_);
-}
+LineSplitter::LineSplitter(size_t keep, Sink* sink) : keep_(keep), sink_(sink) {}
 
 bool LineSplitter::Feed(std::string_view piece) {
   if (piece.empty()) return true;
@@ -52,22 +48,24 @@ bool LineSplitter::Scan(const char* data, size_t size) {
       Take("\r", 1);
     }
   }
-  // The LFs are taken from masks of 64 bytes; one with a CR before it ends
-  // a line. An LF at `i` follows the LF of the last line end (or the piece's
-  // first byte), so no pair is missed or counted twice.
-  uint64_t masks[kMasksAtOnce];
-  for (size_t group = i; group < size; group += 64 * kMasksAtOnce) {
-    const std::string_view part(data + group, std::min(size - group, 64 * kMasksAtOnce));
-    const size_t count = ByteMasks(part, '\n', '\n', masks, kMasksAtOnce);
-    for (size_t j = 0; j < count; ++j) {
-      const size_t base = group + 64 * j;
-      for (uint64_t lfs = masks[j]; lfs != 0; lfs &= lfs - 1) {
-        const size_t lf = base + static_cast<size_t>(__builtin_ctzll(lfs));
-        if (lf == 0 || data[lf - 1] != '\r') continue;
-        if (!CompleteLine(data, i, lf - 1)) return false;
-        i = lf + 1;
-      }
+  // The lines that lie wholly in the piece are split off a batch at a time
+  // and handed on together.
+  std::string_view batch[kBatchLines];
+  for (;;) {
+    size_t rest = 0;
+    const size_t found = SplitAtPairs(std::string_view(data + i, size - i), '\r', '\n', keep_,
+                                      batch, kBatchLines, &rest);
+    if (found == 0) break;
+    i += rest;
+    size_t k = 0;
+    if (line_open_) {
+      // The line began in an earlier piece; it is the first one ended.
+      Take(batch[0].data(), batch[0].size());
+      if (!EndLine()) return false;
+      k = 1;
     }
+    if (k < found && !sink_->Lines(batch + k, found - k)) return false;
+    if (found < kBatchLines) break;
   }
   if (i < size) {
     // The rest belongs to the open line; a CR at the very end may be the
@@ -83,13 +81,6 @@ bool LineSplitter::Scan(const char* data, size_t size) {
   return true;
 }
 
-bool LineSplitter::CompleteLine(const char* data, size_t from, size_t cr) {
-  // A whole line in this piece is handed on where it stands.
-  if (!line_open_) return sink_->Line(std::string_view(data + from, std::min(cr - from, keep_)));
-  Take(data + from, cr - from);
-  return EndLine();
-}
-
 void LineSplitter::Take(const char* data, size_t size) {
   if (size == 0) return;
   line_open_ = true;
@@ -97,7 +88,8 @@ void LineSplitter::Take(const char* data, size_t size) {
 }
 
 bool LineSplitter::EndLine() {
-  bool go_on = sink_->Line(head_);
+  const std::string_view line(head_);
+  const bool go_on = sink_->Lines(&line, 1);
   head_.clear();
   line_open_ = false;
   return go_on;

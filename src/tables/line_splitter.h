@@ -7,6 +7,10 @@
 // ordinary byte). Only the first `keep` bytes of each line are held, so the
 // memory used does not grow with the length of a line; a CR LF split
 // across two pieces is still found.
+//
+// The completed lines go to the sink in batches, in stream order: the lines
+// that lie wholly inside a piece are handed on where they stand, many at a
+// time; a line that spans pieces is handed on alone once it ends.
 #ifndef CITEWALK_TABLES_LINE_SPLITTER_H_
 #define CITEWALK_TABLES_LINE_SPLITTER_H_
 
@@ -22,12 +26,16 @@ class LineSplitter {
   class Sink {
    public:
     virtual ~Sink() = default;
-    // The first `keep` bytes of a line; returns false to stop the splitting.
-    virtual bool Line(std::string_view head) = 0;
+    // The next `count` lines (count >= 1), each as its first `keep` bytes;
+    // the bytes stay valid for the call only. Returns false to stop the
+    // splitting.
+    virtual bool Lines(const std::string_view* heads, size_t count) = 0;
   };
 
   // `sink` must outlive the splitter.
   LineSplitter(size_t keep, Sink* sink);
+  LineSplitter(const LineSplitter&) = delete;
+  LineSplitter& operator=(const LineSplitter&) = delete;
 
   // Feeds the next piece; false when the sink stopped.
   bool Feed(std::string_view piece);
@@ -36,8 +44,8 @@ class LineSplitter {
   bool Finish();
 
  private:
-  // Hands on the line [from, cr) of `data`, which ends with a CR LF at `cr`.
-  bool CompleteLine(const char* data, size_t from, size_t cr);
+  static constexpr size_t kBatchLines = 128;
+
   bool Scan(const char* data, size_t size);
   void Take(const char* data, size_t size);
   bool EndLine();

@@ -26,15 +26,17 @@ class ReadFile {
   platform::NativeFile file_;
 };
 
-// Puts each line into the table: straight into its held records while they
-// have room, else as a record appended the general way.
+// Puts the lines into the table: straight into its held records while they
+// have room, the rest as records appended the general way.
 class TableSink : public LineSplitter::Sink {
  public:
   explicit TableSink(DbfTable& table) : table_(table) {}
-  bool Line(std::string_view head) override {
-    if (table_.AppendHeld(head)) return true;
-    appended_ = table_.AppendRecord(head);
-    return appended_.ok();
+  bool Lines(const std::string_view* heads, size_t count) override {
+    for (size_t k = table_.AppendHeld(heads, count); k < count; ++k) {
+      appended_ = table_.AppendRecord(heads[k]);
+      if (!appended_.ok()) return false;
+    }
+    return true;
   }
   // The failed append that stopped the load.
   Status& appended() { return appended_; }

@@ -188,6 +188,14 @@ const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0
 
 bool HasAvx2() { return kHasAvx2; }
 
+#if defined(__x86_64__)
+// The bit scans of the line splitting want BMI as well; every processor
+// with AVX2 known so far has it.
+const bool kHasAvx2Bmi = kHasAvx2 && __builtin_cpu_supports("bmi") != 0;
+
+bool HasAvx2Bmi() { return kHasAvx2Bmi; }
+#endif
+
 // The masks of two bytes, 64 bytes each, for `count` runs from `begin`.
 __attribute__((target("avx2"))) void ByteMasksBy32(const char* begin, size_t count, char one,
                                                    char other, uint64_t* masks) {
@@ -299,6 +307,100 @@ size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, 
     }
     masks[count++] = bits;
   }
+  return count;
+}
+
+#if defined(CITEWALK_FIND_BY_32) && defined(__x86_64__)
+#define CITEWALK_SPLIT_BY_32 1
+
+namespace {
+
+// The splitting state of SplitBy32(): where the next piece starts and where
+// it is stored, up to `out_end`.
+struct SplitState {
+  const char* piece;
+  std::string_view* out;
+  std::string_view* out_end;
+};
+
+// Takes the pieces ended by the second bytes marked in `seconds` (bit k:
+// byte k of `run`); false once no more may be stored.
+__attribute__((target("avx2,bmi"), always_inline)) inline bool TakePieces(
+    uint64_t seconds, const char* run, char first, size_t max_length, SplitState* state) {
+  for (; seconds != 0; seconds = _blsr_u64(seconds)) {
+    const char* hit = run + _tzcnt_u64(seconds);
+    if (hit[-1] != first) continue;
+    std::string_view* out = state->out;
+    *out = std::string_view(state->piece,
+                            std::min(static_cast<size_t>(hit - 1 - state->piece), max_length));
+    state->piece = hit + 1;
+    state->out = out + 1;
+    if (state->out == state->out_end) return false;
+  }
+  return true;
+}
+
+// SplitAtPairs() over the runs of 128 bytes from *at on (where a second
+// byte is looked for; after *start), until `max_pieces` are found; leaves
+// *at where the byte scan goes on and *start where the next piece starts.
+__attribute__((target("avx2,bmi"))) size_t SplitBy32(const char* begin, size_t size, char first,
+                                                     char second, size_t max_length,
+                                                     std::string_view* pieces, size_t max_pieces,
+                                                     size_t* at, size_t* start) {
+  if (size < *at + 128) return 0;
+  const __m256i y = _mm256_set1_epi8(second);
+  SplitState state{begin + *start, pieces, pieces + max_pieces};
+  const char* run = begin + *at;
+  const char* const last_run = begin + (size - 128);
+  for (; run <= last_run; run += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 96));
+    const uint64_t low =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, y))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, y))))
+            << 32;
+    const uint64_t high =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(c, y))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d, y))))
+            << 32;
+    if (!TakePieces(low, run, first, max_length, &state) ||
+        !TakePieces(high, run + 64, first, max_length, &state)) {
+      *start = static_cast<size_t>(state.piece - begin);
+      return max_pieces;
+    }
+  }
+  *at = static_cast<size_t>(run - begin);
+  *start = static_cast<size_t>(state.piece - begin);
+  return static_cast<size_t>(state.out - pieces);
+}
+
+}  // namespace
+
+#endif
+
+size_t SplitAtPairs(std::string_view block, char first, char second, size_t max_length,
+                    std::string_view* pieces, size_t max_pieces, size_t* rest) {
+  size_t count = 0;
+  size_t at = 1;     // where a pair's second byte is looked for
+  size_t start = 0;  // where the next piece starts
+#if defined(CITEWALK_SPLIT_BY_32)
+  if (max_pieces > 0 && HasAvx2Bmi()) {
+    count = SplitBy32(block.data(), block.size(), first, second, max_length, pieces, max_pieces,
+                      &at, &start);
+  }
+#endif
+  while (count < max_pieces && at < block.size()) {
+    const void* hit = std::memchr(block.data() + at, second, block.size() - at);
+    if (hit == nullptr) break;
+    const size_t k = static_cast<size_t>(static_cast<const char*>(hit) - block.data());
+    at = k + 1;
+    if (block[k - 1] != first) continue;
+    pieces[count++] = block.substr(start, std::min(k - 1 - start, max_length));
+    start = k + 1;
+  }
+  *rest = start;
   return count;
 }
 

@@ -30,6 +30,19 @@ const char* FindBytes(std::string_view block, std::string_view needle);
 // meets such bytes often takes them from the masks one by one.
 size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks);
 
+// Splits `block` at the pairs of bytes `first` `second` (two different
+// bytes), as text is split at its line ends: stores in `pieces` the bytes
+// before each pair, from the start of the block or from just after the
+// pair before, in order, each cut to its first `max_length` bytes, at most
+// `max_pieces` of them. Returns how many, and sets *rest to where the piece
+// after the last of them starts (0 when there is none); a caller that gets
+// `max_pieces` goes on from there. The pairs' second bytes are looked for
+// 128 at a time where the processor has 32-byte compares and bit scans
+// (AVX2, BMI), else with the C library's byte scan, so a block where they
+// are rare costs little more than reading it once.
+size_t SplitAtPairs(std::string_view block, char first, char second, size_t max_length,
+                    std::string_view* pieces, size_t max_pieces, size_t* rest);
+
 }  // namespace citewalk
 
 #endif  // CITEWALK_TEXT_BYTE_SEARCH_H_

@@ -11,8 +11,8 @@ namespace {
 
 class CollectLines : public LineSplitter::Sink {
  public:
-  bool Line(std::string_view head) override {
-    lines.emplace_back(head);
+  bool Lines(const std::string_view* heads, size_t count) override {
+    lines.insert(lines.end(), heads, heads + count);
     return true;
   }
   std::vector<std::string> lines;
@@ -62,9 +62,10 @@ TEST(LineSplitterTest, LinesEndAtCrLfWhereverThePiecesAreCut) {
   }
 }
 
-// Line ends are taken from 64-byte masks: lines of every length around
-// the mask edges, lone CRs and LFs and CR LF pairs cut between pieces
-// split as a plain search for CR LF splits them.
+// Lines are split off 128 bytes at a time and handed on in batches: lines
+// of every length around those edges, more lines in a piece than one batch
+// holds, lone CRs and LFs and CR LF pairs cut between pieces split as a
+// plain search for CR LF splits them.
 TEST(LineSplitterTest, MaskedScanAgreesWithAPlainSearch) {
   std::string stream;
   const char* fillers[] = {"", "\r", "\n", "\r\r", "\n\r", " "};

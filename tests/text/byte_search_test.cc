@@ -1,6 +1,7 @@
 // The byte search agrees with a plain search wherever the needle stands,
 // also at the edges of the groups of starts it passes at once (32, 64, 128); the
-// byte masks agree with a plain look at every byte.
+// byte masks agree with a plain look at every byte; the split at pairs of
+// bytes agrees with a plain split, also taken a few pieces at a time.
 #include "text/byte_search.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace citewalk {
 namespace {
@@ -96,6 +98,56 @@ TEST(ByteMasksTest, MarkTheBytesOfEveryRunOf64AndOfAShortLastOne) {
           if (byte == c.one || byte == c.other) expected |= uint64_t{1} << k;
         }
         ASSERT_EQ(masks[j], expected) << "block " << length << ", run " << j;
+      }
+    }
+  }
+}
+
+// The pieces of `block` before each CR LF, cut to `max_length`; *rest is
+// where the piece after the last of them starts.
+std::vector<std::string> PlainSplit(const std::string& block, size_t max_length, size_t* rest) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (size_t end = block.find("\r\n"); end != std::string::npos; end = block.find("\r\n", start)) {
+    pieces.push_back(block.substr(start, std::min(end - start, max_length)));
+    start = end + 2;
+  }
+  *rest = start;
+  return pieces;
+}
+
+TEST(SplitAtPairsTest, AgreesWithAPlainSplitTakenAFewPiecesAtATime) {
+  // Blocks past several runs of 128 bytes with CR LF pairs, lone CRs and
+  // LFs (also as the first byte), CR CR LF and pairs back to back, at
+  // places that move from block to block.
+  const char* fillers[] = {"\r\n", "\r", "\n", "\r\r\n", "\r\n\r\n", "\n\r"};
+  uint32_t seed = 7;
+  for (size_t length = 0; length <= 1200; length += 29) {
+    std::string block;
+    while (block.size() < length) {
+      seed = seed * 1103515245u + 12345u;
+      block += std::string((seed >> 16) % 150, static_cast<char>('a' + block.size() % 26));
+      block += fillers[(seed >> 8) % 6];
+    }
+    block.resize(length);
+    for (size_t max_length : {size_t{5}, size_t{1000}}) {
+      size_t plain_rest = 0;
+      const std::vector<std::string> expected = PlainSplit(block, max_length, &plain_rest);
+      for (size_t max_pieces : {size_t{1}, size_t{3}, size_t{1000}}) {
+        std::vector<std::string> pieces;
+        std::vector<std::string_view> found(max_pieces);
+        size_t from = 0;
+        for (;;) {
+          size_t rest = 0;
+          const size_t count = SplitAtPairs(std::string_view(block).substr(from), '\r', '\n',
+                                            max_length, found.data(), max_pieces, &rest);
+          ASSERT_LE(count, max_pieces);
+          pieces.insert(pieces.end(), found.begin(), found.begin() + count);
+          from += rest;
+          if (count < max_pieces) break;
+        }
+        ASSERT_EQ(pieces, expected) << "block " << length << ", " << max_pieces << " at a time";
+        ASSERT_EQ(from, plain_rest) << "block " << length << ", " << max_pieces << " at a time";
       }
     }
   }

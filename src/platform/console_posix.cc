@@ -31,7 +31,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/alert_layout.h"
@@ -170,7 +172,12 @@ class PosixConsole : public Console {
   Clock::time_point last_poll_{};
   int calls_since_check_ = kCallsPerCheck - 1;  // the first call looks at once
   bool end_seen_ = false;
-  std::string pending_output_;  // collected for a standard output that is no terminal
+  // Collected for a standard output that is no terminal: the first
+  // `output_used_` bytes of a buffer of kOutputBuffer bytes, made at the
+  // first write collected. A plain buffer, so that collecting a line is one
+  // copy.
+  std::unique_ptr<char[]> output_buffer_;
+  size_t output_used_ = 0;
   Clock::time_point last_byte_{};
   bool alert_up_ = false;
   // Where the cursor stands on the output line, as far as Write() has moved
@@ -196,18 +203,20 @@ void PosixConsole::Start(const struct termios* saved) {
 }
 
 void PosixConsole::FlushOutput() {
-  if (pending_output_.empty()) return;
-  WriteAll(kOutput, pending_output_, false);
-  pending_output_.clear();
+  if (output_used_ == 0) return;
+  WriteAll(kOutput, std::string_view(output_buffer_.get(), output_used_), false);
+  output_used_ = 0;
 }
 
 void PosixConsole::Write(std::string_view bytes) {
   if (!output_terminal_) {
-    if (pending_output_.size() + bytes.size() > kOutputBuffer) FlushOutput();
+    if (output_used_ + bytes.size() > kOutputBuffer) FlushOutput();
     if (bytes.size() >= kOutputBuffer) {
       WriteAll(kOutput, bytes, false);
-    } else {
-      pending_output_.append(bytes);
+    } else if (!bytes.empty()) {
+      if (!output_buffer_) output_buffer_.reset(new char[kOutputBuffer]);
+      std::memcpy(output_buffer_.get() + output_used_, bytes.data(), bytes.size());
+      output_used_ += bytes.size();
     }
     return;
   }

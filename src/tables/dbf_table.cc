@@ -431,13 +431,6 @@ Status DbfTable::SecureAppended() {
   return Status::Ok();
 }
 
-std::string_view DbfTable::FieldBytes(int index) const {
-  EnsureRecord();
-  const FieldDef& field = fields_[static_cast<size_t>(index)];
-  return std::string_view(record_).substr(static_cast<size_t>(field.offset),
-                                          static_cast<size_t>(field.width));
-}
-
 std::string_view DbfTable::FieldKept(int index) const {
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   if (in_memory_ && !record_ready_ && !eof()) {

@@ -29,6 +29,7 @@
 #define CITEWALK_TABLES_DBF_TABLE_H_
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,22 @@ class DbfTable {
 
   // Moves to `recno` (1..count, or count + 1 for the end-of-file position).
   Status GoTo(uint32_t recno);
+  // The usual case of GoTo(recno() + 1), done in place: a table in the file
+  // with nothing to write, whose next record is in the read window, moves
+  // to it (the record is copied as GoTo() copies it) and returns true.
+  // Returns false, with nothing done, when GoTo() must take the move.
+  bool NextInWindow() {
+    const uint32_t next = current_ + 1;
+    if (in_memory_ || record_changed_ || !appends_.empty() || next > record_count_ ||
+        next < window_first_ || next - window_first_ >= window_count_) {
+      return false;
+    }
+    std::memcpy(record_.data(),
+                window_.data() + static_cast<size_t>(next - window_first_) * record_length_,
+                record_length_);
+    current_ = next;
+    return true;
+  }
   // Adds a record after the last one and makes it current: all blanks, or
   // with `body` (cut or blank-padded) as the bytes after the deletion flag.
   Status AppendBlank();
@@ -97,7 +114,13 @@ class DbfTable {
   size_t AppendHeld(const std::string_view* bodies, size_t count);
 
   // The bytes of a field of the current record; blanks at end of file.
-  std::string_view FieldBytes(int index) const;
+  // Inline: the URL list reads two fields of every row.
+  std::string_view FieldBytes(int index) const {
+    if (!record_ready_) EnsureRecord();
+    const FieldDef& field = fields_[static_cast<size_t>(index)];
+    return std::string_view(record_).substr(static_cast<size_t>(field.offset),
+                                            static_cast<size_t>(field.width));
+  }
   // The same without the field's trailing blanks; a record held in memory
   // is read where it is kept, without making up its padding.
   std::string_view FieldKept(int index) const;

@@ -271,9 +271,11 @@ int WorkAreas::LookUpField(const DbfTable* table, uint64_t serial, const FieldNa
   return field.index_;
 }
 
+// One check on the usual way: a name last looked up in the table the area
+// holds now. A name never looked up (serial 0, index -1) matches an area
+// without a table, which gives the same -1 as a look-up there.
 inline int WorkAreas::IndexOf(const FieldName& field) const {
   const Area& area = Current();
-  if (area.serial == 0) return -1;
   if (field.table_serial_ == area.serial) return field.index_;
   return LookUpField(area.table.get(), area.serial, field);
 }
@@ -366,8 +368,9 @@ Status WorkAreas::Skip() {
   Area& area = Current();
   if (!area.table) return Fail(WorkareaNotInUse("DBSKIP"), {"DBSKIP"});
   area.found = false;
-  if (area.table->eof()) return Status::Ok();
-  return WithLevels(area.table->GoTo(area.table->recno() + 1), {"DBSKIP"});
+  DbfTable& table = *area.table;
+  if (table.eof() || table.NextInWindow()) return Status::Ok();
+  return WithLevels(table.GoTo(table.recno() + 1), {"DBSKIP"});
 }
 
 bool WorkAreas::Eof() const {

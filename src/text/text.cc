@@ -1,7 +1,9 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -118,8 +120,51 @@ Number Number::Decimal(double value, int width) {
   return n;
 }
 
+namespace {
+
+constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+
+// Eight bytes from `at`, the first byte lowest (TrimShort() is used on
+// little-endian machines only).
+uint64_t LoadEight(const char* at) {
+  uint64_t word = 0;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// How many bytes a `word` of eight loaded bytes keeps before its trailing
+// blanks: its non-blank bytes are the bits left when the blanks are
+// cancelled out.
+size_t KeptOfEight(uint64_t word) {
+  const uint64_t others = word ^ kEightBlanks;
+  return others == 0 ? 0 : static_cast<size_t>(8 - std::countl_zero(others) / 8);
+}
+
+// TrimView() of a field of 8 to 16 bytes (the patent numbers), read as two
+// words without a loop: the last eight bytes, and when they are all blanks
+// the bytes before them.
+std::string_view TrimShort(std::string_view text) {
+  const size_t n = text.size();
+  size_t kept = KeptOfEight(LoadEight(text.data() + n - 8));
+  if (kept > 0) return std::string_view(text.data(), n - 8 + kept);
+  // The first n - 8 bytes, which the first word holds in its low bytes.
+  const size_t rest = n - 8;
+  if (rest == 0) return std::string_view(text.data(), 0);
+  uint64_t head = LoadEight(text.data());
+  if (rest < 8) {
+    const uint64_t low = (uint64_t{1} << (8 * rest)) - 1;
+    head = (head & low) | (kEightBlanks & ~low);
+  }
+  return std::string_view(text.data(), KeptOfEight(head));
+}
+
+}  // namespace
+
 std::string_view TrimView(std::string_view text) {
   if (text.empty() || !IsBlank(text.back())) return text;  // nothing to drop
+  if (std::endian::native == std::endian::little && text.size() >= 8 && text.size() <= 16) {
+    return TrimShort(text);
+  }
   size_t end = text.size();
 #if defined(__SSE2__)
   // Fields are padded with many blanks: they are passed 16 at a time.

@@ -1,5 +1,6 @@
 #include "urllist/output_channel.h"
 
+#include <algorithm>
 #include <string>
 
 namespace citewalk {
@@ -42,6 +43,12 @@ Status OutputChannel::QOut(std::string_view text) {
 }
 
 Status OutputChannel::QOutLine(std::string_view line) {
+  Status error;
+  QOutLine(line, &error);
+  return error;
+}
+
+bool OutputChannel::QOutLine(std::string_view line, Status* error) {
   if (console_.output_is_terminal()) {
     shown_.assign(kLineBreak);
     AppendForTerminal(shown_, line.substr(kLineBreak.size()));
@@ -49,7 +56,16 @@ Status OutputChannel::QOutLine(std::string_view line) {
   } else {
     console_.Write(line);
   }
-  return WriteToFile(line, "QOUT");
+  if (!alternate_on_ || file_ == platform::kNoFile) return true;
+  if (pending_end_ + line.size() > kFileBuffer) {
+    *error = WriteToFile(line, "QOUT");
+    return error->ok();
+  }
+  // The usual line: collected, and mostly within the room reserved.
+  Collect(line);
+  if (file_bytes_ + (pending_end_ - pending_from_) <= room_) return true;
+  *error = SecureRoom("QOUT");
+  return error->ok();
 }
 
 Status OutputChannel::QOut() {
@@ -115,14 +131,19 @@ Status AlternateWriteError(const std::string& path, int os_code, const char* ope
 Status OutputChannel::WriteToFile(std::string_view bytes, const char* operation) {
   if (!alternate_on_ || file_ == platform::kNoFile) return Status::Ok();
   Status flushed;
-  if (pending_.size() + bytes.size() > kFileBuffer) flushed = FlushFile(operation);
-  pending_.append(bytes);
+  if (pending_end_ + bytes.size() > kFileBuffer) flushed = FlushFile(operation);
+  Collect(bytes);
   if (!flushed.ok()) return flushed;
   return SecureRoom(operation);
 }
 
+void OutputChannel::GrowPending(size_t more) {
+  // In large steps: a file whose writes fail holds every line after them.
+  pending_.resize(std::max({pending_end_ + more, 2 * pending_.size(), kFileBuffer}));
+}
+
 Status OutputChannel::SecureRoom(const char* operation) {
-  uint64_t needed = file_bytes_ + (pending_.size() - pending_from_);
+  uint64_t needed = file_bytes_ + (pending_end_ - pending_from_);
   if (needed <= room_) return Status::Ok();
   int os_code = 0;
   if (platform::Reserve(file_, needed + kFileBuffer, &os_code)) {
@@ -140,10 +161,10 @@ Status OutputChannel::SecureRoom(const char* operation) {
 Status OutputChannel::FlushFile(const char* operation) {
   Status room = SecureRoom(operation);
   if (!room.ok()) return room;
-  while (pending_from_ < pending_.size()) {
+  while (pending_from_ < pending_end_) {
     int os_code = 0;
     int64_t written = platform::Write(file_, pending_.data() + pending_from_,
-                                      pending_.size() - pending_from_, &os_code);
+                                      pending_end_ - pending_from_, &os_code);
     if (written <= 0) {
       // Nothing moved without an error: the room has run out.
       return AlternateWriteError(path_, written == 0 ? 112 : os_code, operation);
@@ -151,7 +172,7 @@ Status OutputChannel::FlushFile(const char* operation) {
     pending_from_ += static_cast<size_t>(written);
     file_bytes_ += static_cast<uint64_t>(written);
   }
-  pending_.clear();
+  pending_end_ = 0;
   pending_from_ = 0;
   return Status::Ok();
 }
@@ -159,7 +180,7 @@ Status OutputChannel::FlushFile(const char* operation) {
 Status OutputChannel::CloseFile() {
   if (file_ == platform::kNoFile) return Status::Ok();
   if (!end_marked_) {
-    pending_ += kEndOfFile;
+    Collect(std::string_view(&kEndOfFile, 1));
     end_marked_ = true;
   }
   Status flushed = FlushFile("SET");
@@ -188,6 +209,7 @@ void OutputChannel::Release() {
   file_bytes_ = 0;
   room_ = 0;
   std::string().swap(pending_);
+  pending_end_ = 0;
 }
 
 }  // namespace citewalk

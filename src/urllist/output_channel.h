@@ -25,6 +25,7 @@
 #ifndef CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 #define CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,9 @@ class OutputChannel {
   // that builds its lines after a CR LF has them: off a terminal the same
   // bytes go to the console and the file without being copied first.
   Status QOutLine(std::string_view line);
+  // The same for a caller that writes many lines: true when the line is
+  // written, false with the error QOutLine() would return in *error.
+  bool QOutLine(std::string_view line, Status* error);
   // Writes what is held for the alternate file (the retry of a QOut()).
   Status FlushAlternate();
   // SET 18: "on..." (any case) switches on, "off..." switches off.
@@ -67,6 +71,16 @@ class OutputChannel {
 
  private:
   Status WriteToFile(std::string_view bytes, const char* operation);
+  // Adds `bytes` to what is held for the file: one copy when pending_ is
+  // long enough, as it mostly is.
+  void Collect(std::string_view bytes) {
+    if (pending_.size() - pending_end_ < bytes.size()) GrowPending(bytes.size());
+    if (bytes.empty()) return;  // no copy from a view without bytes
+    std::memcpy(pending_.data() + pending_end_, bytes.data(), bytes.size());
+    pending_end_ += bytes.size();
+  }
+  // Makes pending_ long enough for `more` bytes after what it holds.
+  void GrowPending(size_t more);
   // Makes room in the file for what is written and held.
   Status SecureRoom(const char* operation);
   Status FlushFile(const char* operation);
@@ -75,7 +89,11 @@ class OutputChannel {
   platform::Console& console_;
   bool alternate_on_ = false;
   platform::NativeFile file_ = platform::kNoFile;
-  std::string pending_;      // bytes for the file not yet written
+  // Bytes for the file not yet written: the first pending_end_ bytes of
+  // pending_, which is kept at least that long and grows in large steps,
+  // so that collecting a line is one copy.
+  std::string pending_;
+  size_t pending_end_ = 0;
   size_t pending_from_ = 0;  // bytes of pending_ already in the file
   bool end_marked_ = false;  // the closing 0x1A is in pending_
   std::string path_;         // name of the open alternate file

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "runtime/file_facilities.h"
 #include "runtime/run_observer.h"
@@ -52,26 +53,42 @@ inline char* CopyPart(char* to, std::string_view part) {
   return to + n;
 }
 
-// Builds a URL after the server and the query prefix, which `url` holds in
-// its first `prefix` bytes already: only the number's parts are written.
-inline void Query(size_t prefix, std::string_view number, std::string_view field_part,
-                  std::string_view result_part, Text* url) {
-  // Sized once and filled in place: one length check instead of five.
-  url->resize(prefix + 3 * number.size() + field_part.size() + result_part.size());
-  char* at = url->data() + prefix;
+// Makes `url`, which holds the server and the query prefix in its first
+// `prefix` bytes, long enough for a URL of `length` bytes, and returns where
+// the number's parts go. `url` only grows (one length check instead of one
+// per part): bytes after `length` are left from a longer URL before it.
+inline char* NumberPartsAt(size_t prefix, size_t length, Text* url) {
+  if (url->size() < length) url->resize(length);
+  return url->data() + prefix;
+}
+
+// The two forms build the URL after the prefix. Their fixed parts are
+// written at a known size, which takes no call. Each returns the length of
+// the URL built.
+size_t ReferenceQueryInto(size_t prefix, std::string_view number, Text* url) {
+  constexpr std::string_view kFieldPart = ".UREF.&OS=ref/";
+  constexpr std::string_view kResultPart = "&RS=REF/";
+  const size_t length = prefix + 3 * number.size() + kFieldPart.size() + kResultPart.size();
+  char* at = NumberPartsAt(prefix, length, url);
   at = CopyPart(at, number);
-  at = CopyPart(at, field_part);
+  at = CopyPart(at, kFieldPart);
   at = CopyPart(at, number);
-  at = CopyPart(at, result_part);
+  at = CopyPart(at, kResultPart);
   CopyPart(at, number);
+  return length;
 }
 
-void ReferenceQueryInto(size_t prefix, std::string_view number, Text* url) {
-  Query(prefix, number, ".UREF.&OS=ref/", "&RS=REF/", url);
-}
-
-void PatentNumberQueryInto(size_t prefix, std::string_view number, Text* url) {
-  Query(prefix, number, ".PN.&OS=pn/", "&RS=PN/", url);
+size_t PatentNumberQueryInto(size_t prefix, std::string_view number, Text* url) {
+  constexpr std::string_view kFieldPart = ".PN.&OS=pn/";
+  constexpr std::string_view kResultPart = "&RS=PN/";
+  const size_t length = prefix + 3 * number.size() + kFieldPart.size() + kResultPart.size();
+  char* at = NumberPartsAt(prefix, length, url);
+  at = CopyPart(at, number);
+  at = CopyPart(at, kFieldPart);
+  at = CopyPart(at, number);
+  at = CopyPart(at, kResultPart);
+  CopyPart(at, number);
+  return length;
 }
 
 // The part every URL begins with.
@@ -85,27 +102,27 @@ Text QueryPrefix(const std::string& server) {
 
 Text ReferenceQuery(const std::string& server, const Text& number) {
   Text url = QueryPrefix(server);
-  ReferenceQueryInto(url.size(), number, &url);
+  url.resize(ReferenceQueryInto(url.size(), number, &url));
   return url;
 }
 
 Text PatentNumberQuery(const std::string& server, const Text& number) {
   Text url = QueryPrefix(server);
-  PatentNumberQueryInto(url.size(), number, &url);
+  url.resize(PatentNumberQueryInto(url.size(), number, &url));
   return url;
 }
 
 namespace {
 
 // The URL of a line that QOutLine() writes.
-std::string_view UrlOf(const Text& line) {
-  return std::string_view(line).substr(kLineBreak.size());
-}
+std::string_view UrlOf(std::string_view line) { return line.substr(kLineBreak.size()); }
 
-// QOUT of the current statement. A line that cannot be written to
-// list0.txt is reported; "Retry" writes what the file is still missing.
-bool WriteLine(StepRunner& run, OutputChannel& output, Status written) {
-  return run.Handle(std::move(written), [&output] { return output.FlushAlternate(); });
+// Hands a QOUT of the current statement that could not write its line to
+// list0.txt to the error handler; "Retry" writes what the file is still
+// missing. `failed` is left ok.
+bool SettleWrite(StepRunner& run, OutputChannel& output, Status* failed) {
+  return run.Handle(std::exchange(*failed, Status()),
+                    [&output] { return output.FlushAlternate(); });
 }
 
 }  // namespace
@@ -118,6 +135,8 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
   Text line(kLineBreak);
   line.append(QueryPrefix(server));
   const size_t prefix = line.size();
+  // The error of a QOUT that could not write its line, until it is settled.
+  Status failed;
 
   if (!run.Step(142)) return false;
   tables.Select("2");
@@ -134,9 +153,15 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     if (!run.Step(148)) return false;
     if (NumEqual(tables.FieldNumber(kTcField), one)) {
       if (!run.Step(149)) return false;
-      ReferenceQueryInto(prefix, TrimView(tables.FieldView(kPatnrField)), &line);
-      if (!WriteLine(run, output, output.QOutLine(line))) return false;
-      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), UrlOf(line));
+      const size_t length =
+          ReferenceQueryInto(prefix, TrimView(tables.FieldView(kPatnrField)), &line);
+      if (!output.QOutLine(std::string_view(line.data(), length), &failed) &&
+          !SettleWrite(run, output, &failed)) {
+        return false;
+      }
+      if (observer != nullptr) {
+        observer->UrlWritten(tables.RecNo(), UrlOf(std::string_view(line.data(), length)));
+      }
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
     }
@@ -160,9 +185,15 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
         break;
       }
       if (!run.Step(156)) return false;
-      PatentNumberQueryInto(prefix, TrimView(tables.FieldView(kCitingField)), &line);
-      if (!WriteLine(run, output, output.QOutLine(line))) return false;
-      if (observer != nullptr) observer->UrlWritten(tables.RecNo(), UrlOf(line));
+      const size_t length =
+          PatentNumberQueryInto(prefix, TrimView(tables.FieldView(kCitingField)), &line);
+      if (!output.QOutLine(std::string_view(line.data(), length), &failed) &&
+          !SettleWrite(run, output, &failed)) {
+        return false;
+      }
+      if (observer != nullptr) {
+        observer->UrlWritten(tables.RecNo(), UrlOf(std::string_view(line.data(), length)));
+      }
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;
@@ -171,7 +202,8 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
   }
 
   if (!run.Step(162)) return false;
-  if (!WriteLine(run, output, output.QOut())) return false;
+  failed = output.QOut();
+  if (!failed.ok() && !SettleWrite(run, output, &failed)) return false;
   if (!run.Do(163, [&] { return output.SetAlternateFile(""); })) return false;
   return true;
 }

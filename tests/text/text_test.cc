@@ -40,6 +40,21 @@ TEST(TrimTest, DropsOnlyTheirOwnKindOfWhiteSpace) {
   EXPECT_EQ(Len(Trim(Space(512))), 0);
 }
 
+// Every length around the short fields' word reads, with every number of
+// trailing blanks; inner blanks stay, and a tab or a NUL is no blank.
+TEST(TrimTest, KeepsEachByteBeforeTheTrailingBlanks) {
+  for (size_t length = 1; length <= 20; ++length) {
+    for (size_t kept = 0; kept <= length; ++kept) {
+      for (char last : {'7', '\t', '\0'}) {
+        std::string field(length, ' ');
+        for (size_t i = 0; i < kept; ++i) field[i] = i + 1 == kept ? last : "a b"[i % 3];
+        EXPECT_EQ(TrimView(field), std::string_view(field).substr(0, kept))
+            << "length " << length << ", kept " << kept;
+      }
+    }
+  }
+}
+
 TEST(ValTest, ReadsTheNumberAtTheStart) {
   struct Case {
     const char* input;

@@ -119,5 +119,34 @@ TEST_F(ScanTest, LocateAcrossManyRecordsAfterEmptyingAndReloading) {
   EXPECT_EQ(Line(), "line 4999");
 }
 
+// Skips through a table in the file that spans several read windows see
+// every row as stored, also a row changed on the way (written when left)
+// and the rows after it, and again from the top.
+TEST_F(ScanTest, SkipsReadEveryRowOfAFileTableAcrossItsReadWindows) {
+  MakeCiting();
+  const int rows = 5000;  // 34-byte records: three 64 KiB windows
+  auto number = [](int i) { return std::to_string(1000000 + i); };
+  for (int i = 0; i < rows; ++i) {
+    ASSERT_TRUE(tables_.Append().ok());
+    ASSERT_TRUE(tables_.Replace("PATNR", number(i)).ok());
+  }
+  ASSERT_TRUE(tables_.GoTop().ok());
+  for (int i = 0; i < rows; ++i) {
+    ASSERT_EQ(tables_.FieldKept("PATNR"), number(i)) << i;
+    if (i == 1900) {
+      ASSERT_TRUE(tables_.Replace("PATNR", "changed").ok());
+    }
+    ASSERT_TRUE(tables_.Skip().ok());
+  }
+  EXPECT_TRUE(tables_.Eof());
+  EXPECT_EQ(tables_.RecNo(), static_cast<uint32_t>(rows + 1));
+  ASSERT_TRUE(tables_.GoTop().ok());
+  for (int i = 0; i < rows; ++i) {
+    ASSERT_EQ(tables_.FieldKept("PATNR"), i == 1900 ? "changed" : number(i)) << i;
+    ASSERT_TRUE(tables_.Skip().ok());
+  }
+  EXPECT_TRUE(tables_.Eof());
+}
+
 }  // namespace
 }  // namespace citewalk::testing

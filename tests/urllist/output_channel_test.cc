@@ -83,6 +83,27 @@ TEST_F(OutputChannelTest, ManyLinesReachTheFileInOrderWhenItCloses) {
   EXPECT_EQ(console.writes.size(), 5000u);
 }
 
+// Lines longer than the file's collecting buffer, between short ones and
+// one right after another, reach the file whole and in order.
+TEST_F(OutputChannelTest, LinesLongerThanTheBufferReachTheFileWhole) {
+  RecordingConsole console(false);
+  const std::string lines[] = {"short",   std::string(70000, 'a'), std::string(150000, 'b'),
+                               "between", std::string(65534, 'c'), "last"};
+  std::string expected;
+  {
+    OutputChannel channel(console);
+    channel.SetAlternate("on");
+    ASSERT_TRUE(channel.SetAlternateFile(Path("list0.txt")).ok());
+    for (const std::string& line : lines) {
+      ASSERT_TRUE(channel.QOutLine("\r\n" + line).ok());
+      expected += "\r\n" + line;
+    }
+    ASSERT_TRUE(channel.SetAlternateFile("").ok());
+  }
+  EXPECT_EQ(dir_.Read("list0.txt"), expected + "\x1A");
+  EXPECT_EQ(console.All(), expected);
+}
+
 TEST_F(OutputChannelTest, AlternateFlagFollowsTheText) {
   struct Case {
     const char* text;

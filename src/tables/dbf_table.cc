@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "tables/short_moves.h"
 #include "tables/table_errors.h"
 #include "text/text.h"
 
@@ -202,10 +203,21 @@ uint64_t DbfTable::RecordOffset(uint32_t recno) const {
   return header_length_ + static_cast<uint64_t>(recno - 1) * record_length_;
 }
 
-Status DbfTable::WriteAt(uint64_t offset, const char* data, size_t size) {
+// Inline: a row's write as it is left is one call down to the file.
+inline Status DbfTable::WriteAt(uint64_t offset, const char* data, size_t size) {
   written_ = true;
   if (file_size_ >= 0)
     file_size_ = std::max<int64_t>(file_size_, static_cast<int64_t>(offset + size));
+  if (size == 0) return Status::Ok();
+  // Mostly one write takes it all.
+  int code = 0;
+  const int64_t n = platform::WriteAt(file_, data, size, offset, &code);
+  if (n == static_cast<int64_t>(size)) return Status::Ok();
+  if (n <= 0) return Status::Error(WriteError(file_name_, n < 0 ? code : 112));
+  return WriteRest(offset + static_cast<uint64_t>(n), data + n, size - static_cast<size_t>(n));
+}
+
+Status DbfTable::WriteRest(uint64_t offset, const char* data, size_t size) {
   while (size > 0) {
     int code = 0;
     int64_t n = platform::WriteAt(file_, data, size, offset, &code);
@@ -301,7 +313,7 @@ Status DbfTable::WritePendingNow() {
   return s;
 }
 
-Status DbfTable::WriteAppended(std::string_view record) {
+inline Status DbfTable::WriteAppended(std::string_view record) {
   Status s = WriteAt(RecordOffset(disk_records_ + 1), record.data(), record.size());
   if (!s.ok()) {
     appends_.assign(record);  // held as FlushAppends() holds what it could not write
@@ -377,7 +389,27 @@ Status DbfTable::GoTo(uint32_t recno) {
   return Status::Ok();
 }
 
-Status DbfTable::AppendBlank() { return AppendRecord(std::string_view()); }
+Status DbfTable::AppendBlank() {
+  // The usual case, a row of a table in the file: the record appended last
+  // is current and changed, so it is written as it is left (the new record
+  // goes right after it), and the new one starts blank. Every other case,
+  // and a table at its last record number, takes AppendRecord().
+  if (!in_memory_ && memory_budget_ == 0 && record_changed_ && appends_.empty() &&
+      current_ == record_count_ && current_ == disk_records_ + 1 &&
+      record_count_ < UINT32_MAX - 1) {
+    record_changed_ = false;
+    Status s = WriteAppended(record_);
+    if (!s.ok()) return s;
+    record_[0] = kLiveFlag;
+    FillBlanks(record_.data() + 1, record_.size() - 1);
+    ++record_count_;
+    current_ = record_count_;
+    record_changed_ = true;
+    appended_since_header_ = true;
+    return Status::Ok();
+  }
+  return AppendRecord(std::string_view());
+}
 
 Status DbfTable::AppendRecord(std::string_view body) {
   Status s = LeaveCurrent();
@@ -393,8 +425,8 @@ Status DbfTable::AppendRecord(std::string_view body) {
   // record always follows those still held.
   size_t keep = std::min<size_t>(body.size(), record_length_ - 1u);
   record_[0] = kLiveFlag;
-  if (keep > 0) std::memcpy(record_.data() + 1, body.data(), keep);
-  std::memset(record_.data() + 1 + keep, ' ', record_.size() - 1 - keep);
+  CopyShort(record_.data() + 1, body.data(), keep);
+  FillBlanks(record_.data() + 1 + keep, record_.size() - 1 - keep);
   ++record_count_;
   current_ = record_count_;
   record_changed_ = true;
@@ -436,30 +468,6 @@ std::string_view DbfTable::FieldBytes(int index) const {
   const FieldDef& field = fields_[static_cast<size_t>(index)];
   return std::string_view(record_).substr(static_cast<size_t>(field.offset),
                                           static_cast<size_t>(field.width));
-}
-
-std::string_view DbfTable::FieldKept(int index) const {
-  const FieldDef& field = fields_[static_cast<size_t>(index)];
-  if (in_memory_ && !record_ready_ && !eof()) {
-    // The record is unchanged since it was held (a change makes it ready).
-    std::string_view kept = held_.Kept(current_);
-    const size_t offset = static_cast<size_t>(field.offset);
-    if (kept.size() <= offset) return std::string_view();
-    return TrimView(kept.substr(offset, static_cast<size_t>(field.width)));
-  }
-  return TrimView(FieldBytes(index));
-}
-
-void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
-  if (eof()) return;
-  EnsureRecord();
-  const FieldDef& field = fields_[static_cast<size_t>(index)];
-  size_t width = static_cast<size_t>(field.width);
-  size_t keep = std::min(bytes.size(), width);
-  char* at = record_.data() + field.offset;
-  if (keep > 0) std::memcpy(at, bytes.data(), keep);
-  std::memset(at + keep, ' ', width - keep);
-  record_changed_ = true;
 }
 
 Status DbfTable::DeleteAll() {
@@ -565,7 +573,7 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
   return GoTo(record_count_ + 1);
 }
 
-bool DbfTable::SeekNextHeld(int index, std::string_view needle, bool* found) {
+bool DbfTable::SeekNextHeldFurther(int index, std::string_view needle, bool* found) {
   if (!in_memory_ || record_changed_ || !appends_.empty() || eof()) return false;
   if (needle.empty() || needle.back() == ' ') return false;
   const uint32_t first = current_ + 1;
@@ -643,8 +651,7 @@ void DbfTable::EnterMemory() {
   DropWindow();
 }
 
-void DbfTable::EnsureRecord() const {
-  if (record_ready_) return;
+void DbfTable::FillRecord() const {
   if (eof()) {
     record_.assign(record_length_, ' ');
   } else {
@@ -652,12 +659,6 @@ void DbfTable::EnsureRecord() const {
     if (current_ <= deleted_through_) record_[0] = kDeletedFlag;
   }
   record_ready_ = true;
-}
-
-void DbfTable::MoveHeld(uint32_t recno) {
-  current_ = recno == 0 || recno > record_count_ ? record_count_ + 1 : recno;
-  record_changed_ = false;
-  record_ready_ = false;
 }
 
 bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,

@@ -1,6 +1,7 @@
 #include "tables/held_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "text/byte_search.h"
@@ -165,13 +166,6 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
     scan = at - begin + 1;
   }
   return 0;
-}
-
-bool HeldRecords::FoundIn(const Span& span, size_t from, size_t to, std::string_view needle) const {
-  if (span.length <= from) return false;
-  const std::string_view value(bytes_.get() + span.offset + from,
-                               std::min<size_t>(span.length, to) - from);
-  return value.find(needle) != std::string_view::npos;
 }
 
 uint32_t HeldRecords::FindEach(uint32_t first, uint32_t last, size_t from, size_t to,

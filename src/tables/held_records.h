@@ -8,12 +8,15 @@
 #ifndef CITEWALK_TABLES_HELD_RECORDS_H_
 #define CITEWALK_TABLES_HELD_RECORDS_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/byte_search.h"
 
 namespace citewalk {
 
@@ -42,6 +45,11 @@ class HeldRecords {
   // record order, which they do until a store moves a record.
   uint32_t Find(uint32_t first, uint32_t last, size_t from, size_t to,
                 std::string_view needle) const;
+  // Whether the kept bytes of record `recno` hold `needle` wholly inside
+  // [`from`, `to`) of the record (a non-empty needle).
+  bool Holds(uint32_t recno, size_t from, size_t to, std::string_view needle) const {
+    return FoundIn(spans_[recno - 1], from, to, needle);
+  }
   // Writes record `recno` as `length` bytes (blank-padded) into `out`.
   void CopyOut(uint32_t recno, char* out, size_t length) const;
   // Removes the records marked deleted ("*" flag) and records 1 to
@@ -75,7 +83,33 @@ class HeldRecords {
                     std::string_view needle) const;
   // Whether `needle` stands wholly inside [`from`, `to`) of the kept bytes
   // of the record at `span`.
-  bool FoundIn(const Span& span, size_t from, size_t to, std::string_view needle) const;
+  bool FoundIn(const Span& span, size_t from, size_t to, std::string_view needle) const {
+    if (span.length <= from) return false;
+    const char* value = bytes_.get() + span.offset + from;
+    const size_t length = (span.length < to ? span.length : to) - from;
+    if (needle.empty() || needle.size() > length) return false;
+    // A marker mostly stands near the start of its line (the row markers of
+    // a results page). The first positions are taken eight at a time, and
+    // only those marked as holding the needle's first byte are compared;
+    // the rest of a long line goes to the block search.
+    constexpr size_t kNearStart = 48;
+    const size_t starts = length - needle.size() + 1;  // positions a match can start at
+    size_t i = 0;
+    if constexpr (kWordMarksInOrder) {
+      for (; i < starts && i < kNearStart && i + 8 <= length; i += 8) {
+        for (uint64_t marks = WordMarks(value + i, needle[0]); marks != 0; marks &= marks - 1) {
+          const size_t at = i + static_cast<size_t>(std::countr_zero(marks)) / 8;
+          if (at >= starts) return false;
+          if (SameBytes(value + at, needle.data(), needle.size())) return true;
+        }
+      }
+    }
+    for (; i < starts && i < kNearStart; ++i) {
+      if (SameBytes(value + i, needle.data(), needle.size())) return true;
+    }
+    if (i >= starts) return false;
+    return FindBytes(std::string_view(value + i, length - i), needle) != nullptr;
+  }
 
   // The records' bytes: size_ used of capacity_, grown by doubling.
   std::unique_ptr<char[]> bytes_;

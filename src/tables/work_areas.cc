@@ -14,20 +14,6 @@
 
 namespace citewalk {
 
-struct WorkAreas::Area {
-  std::unique_ptr<DbfTable> table;
-  uint64_t serial = 0;  // of the table held; 0 without one
-  std::string alias;
-  bool found = false;
-  // The condition of the last locate: `needle` $ `field`, stated at
-  // `statement`.
-  bool has_condition = false;
-  Text needle;
-  std::string field;
-  int field_index = -1;  // of `field` in the area's table; fields never change
-  int statement = 0;
-};
-
 namespace {
 
 constexpr int kAreaCount = WorkAreas::kSelectableAreas;
@@ -171,9 +157,6 @@ void WorkAreas::KeepInMemory(const std::string& alias, size_t budget) {
   memory_budget_ = budget;
 }
 
-WorkAreas::Area& WorkAreas::Current() { return *areas_[current_ - 1]; }
-const WorkAreas::Area& WorkAreas::Current() const { return *areas_[current_ - 1]; }
-
 Status WorkAreas::CloseArea(Area& area, bool commit) {
   Status s;
   if (area.table) s = area.table->Close(commit);
@@ -256,11 +239,8 @@ int WorkAreas::current_area() const { return current_; }
 
 bool WorkAreas::Used() const { return Current().table != nullptr; }
 
-Status WorkAreas::Append() {
-  Area& area = Current();
-  if (!area.table) return Fail(WorkareaNotInUse("DBAPPEND"), {"DBAPPEND"});
-  area.found = false;
-  return WithLevels(area.table->AppendBlank(), {"DBAPPEND"});
+Status WorkAreas::AppendWithoutTable() {
+  return Fail(WorkareaNotInUse("DBAPPEND"), {"DBAPPEND"});
 }
 
 // The look-up itself is a function of its own, so that the check before it
@@ -269,13 +249,6 @@ int WorkAreas::LookUpField(const DbfTable* table, uint64_t serial, const FieldNa
   field.index_ = FindField(table, field.name_);
   field.table_serial_ = serial;
   return field.index_;
-}
-
-inline int WorkAreas::IndexOf(const FieldName& field) const {
-  const Area& area = Current();
-  if (area.serial == 0) return -1;
-  if (field.table_serial_ == area.serial) return field.index_;
-  return LookUpField(area.table.get(), area.serial, field);
 }
 
 // A store names the field as written when it fails.
@@ -299,8 +272,12 @@ Status WorkAreas::StoreNumber(const FieldName& field, const Number& value) {
   std::string_view bytes;
   const bool fits = number_text_.Format(value, def.width, def.decimals, &bytes);
   table->SetFieldBytes(index, bytes);
-  if (!fits) return Status::Error(DataWidthError(def.name));
+  if (!fits) return NumberTooWide(def);
   return Status::Ok();
+}
+
+Status WorkAreas::NumberTooWide(const FieldDef& def) {
+  return Status::Error(DataWidthError(def.name));
 }
 
 Status WorkAreas::Replace(std::string_view field, std::string_view value) {
@@ -309,14 +286,6 @@ Status WorkAreas::Replace(std::string_view field, std::string_view value) {
 
 Status WorkAreas::Replace(std::string_view field, const Number& value) {
   return StoreNumber(FieldName(field), value);
-}
-
-Status WorkAreas::Replace(const FieldName& field, std::string_view value) {
-  return StoreText(field, value);
-}
-
-Status WorkAreas::Replace(const FieldName& field, const Number& value) {
-  return StoreNumber(field, value);
 }
 
 Status WorkAreas::DeleteAll() {
@@ -422,7 +391,7 @@ Status WorkAreas::Locate(std::string_view needle, std::string_view field, int st
   return Search("__DBLOCATE");
 }
 
-Status WorkAreas::Continue() {
+Status WorkAreas::ContinueFurther() {
   Area& area = Current();
   if (!area.table) return Fail(WorkareaNotInUse("__DBCONTINUE"), {"__DBCONTINUE"});
   if (!area.has_condition) return Status::Ok();
@@ -456,12 +425,6 @@ std::string_view WorkAreas::FieldView(const FieldName& field) const {
   const int index = IndexOf(field);
   if (index < 0) return std::string_view();
   return Current().table->FieldBytes(index);
-}
-
-std::string_view WorkAreas::FieldKept(const FieldName& field) const {
-  const int index = IndexOf(field);
-  if (index < 0) return std::string_view();
-  return Current().table->FieldKept(index);
 }
 
 Number WorkAreas::FieldNumber(const FieldName& field) const {

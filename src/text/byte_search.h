@@ -13,8 +13,10 @@
 #ifndef CITEWALK_TEXT_BYTE_SEARCH_H_
 #define CITEWALK_TEXT_BYTE_SEARCH_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace citewalk {
@@ -29,6 +31,39 @@ const char* FindBytes(std::string_view block, std::string_view needle);
 // the block's end are clear). Returns the number of masks set. A scan that
 // meets such bytes often takes them from the masks one by one.
 size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, size_t max_masks);
+
+// For short searches without vector compares: marks the bytes among the
+// eight at `at` that equal `byte`, bit 7 of byte k of the result standing
+// for the byte at + k (in memory order where the machine is little-endian,
+// kWordMarksInOrder). Every such byte is marked, the lowest mark is always
+// right, and a higher one may be a false alarm (a byte 0x01 above `byte`
+// after a true one), so a caller compares what it takes beyond the first.
+inline constexpr bool kWordMarksInOrder = std::endian::native == std::endian::little;
+inline uint64_t WordMarks(const char* at, char byte) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  uint64_t word;
+  std::memcpy(&word, at, 8);
+  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// Whether the `n` bytes at `a` and at `b` agree: for the few bytes of a
+// marker, four at a time and without a call into the C library.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    uint32_t x;
+    uint32_t y;
+    std::memcpy(&x, a + k, 4);
+    std::memcpy(&y, b + k, 4);
+    if (x != y) return false;
+  }
+  for (; k < n; ++k) {
+    if (a[k] != b[k]) return false;
+  }
+  return true;
+}
 
 // Splits `block` at the pairs of bytes `first` `second` (two different
 // bytes), as text is split at its line ends: stores in `pieces` the bytes

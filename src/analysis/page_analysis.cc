@@ -19,17 +19,6 @@ const FieldName kPatnrField("PATNR");
 const FieldName kTcField("TC");
 const FieldName kCitingField("CITING");
 
-// STRTRAN(text, ",", "") in place: each byte is moved up, and the write
-// position advances past every byte but a comma.
-void RemoveCommas(std::string& text) {
-  char* out = text.data();
-  for (const char c : text) {
-    *out = c;
-    out += c != ',' ? 1 : 0;
-  }
-  text.resize(static_cast<size_t>(out - text.data()));
-}
-
 // The page-number steps that end every branch: N1 := N1 + 1, then V1 as
 // bare digits.
 bool NextPageNumber(StepRunner& run, RunState& vars, int first_statement) {
@@ -125,7 +114,7 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
     if (!run.Step(128)) return false;
     vars.vciting.assign(SubstrView(vciting, 1, At("<", vciting) - 1));
     if (!run.Step(129)) return false;
-    RemoveCommas(vars.vciting);  // the thousands separators go, in place
+    std::erase(vars.vciting, ',');  // the thousands separators go, in place
     if (!run.Step(130)) return false;
     tables.Select("2");
     if (!run.Do(131, [&] { return tables.Append(); })) return false;

@@ -152,12 +152,12 @@ class DbfTable {
     // The row loop's continues mostly find their line in the very next
     // record. A hit in its kept bytes is a hit in the padded field, and a
     // search that stops at its first record has nothing to poll for.
-    if (in_memory_ && !record_changed_ && appends_.empty() && current_ < record_count_ &&
-        !needle.empty()) {
+    if (in_memory_ && !record_changed_ && appends_.empty() && current_ < record_count_) {
       const FieldDef& field = fields_[static_cast<size_t>(index)];
       const size_t from = static_cast<size_t>(field.offset);
       if (held_.Holds(current_ + 1, from, from + static_cast<size_t>(field.width), needle)) {
-        MoveHeld(current_ + 1);
+        ++current_;  // MoveHeld() to a record that exists
+        record_ready_ = false;
         *found = true;
         return true;
       }

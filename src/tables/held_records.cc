@@ -168,6 +168,24 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
   return 0;
 }
 
+bool HeldRecords::FoundFrom(const char* value, size_t length, size_t i, std::string_view needle) {
+  const size_t starts = length - needle.size() + 1;  // positions a match can start at
+  if constexpr (kWordMarksInOrder) {
+    for (; i < starts && i < kNearStart && i + 8 <= length; i += 8) {
+      for (uint64_t marks = WordMarks(value + i, needle[0]); marks != 0; marks &= marks - 1) {
+        const size_t at = i + static_cast<size_t>(std::countr_zero(marks)) / 8;
+        if (at >= starts) return false;
+        if (SameBytes(value + at, needle.data(), needle.size())) return true;
+      }
+    }
+  }
+  for (; i < starts && i < kNearStart; ++i) {
+    if (SameBytes(value + i, needle.data(), needle.size())) return true;
+  }
+  if (i >= starts) return false;
+  return FindBytes(std::string_view(value + i, length - i), needle) != nullptr;
+}
+
 uint32_t HeldRecords::FindEach(uint32_t first, uint32_t last, size_t from, size_t to,
                                std::string_view needle) const {
   for (uint32_t recno = first; recno <= last; ++recno) {

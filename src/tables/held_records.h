@@ -46,7 +46,7 @@ class HeldRecords {
   uint32_t Find(uint32_t first, uint32_t last, size_t from, size_t to,
                 std::string_view needle) const;
   // Whether the kept bytes of record `recno` hold `needle` wholly inside
-  // [`from`, `to`) of the record (a non-empty needle).
+  // [`from`, `to`) of the record; an empty needle is found nowhere.
   bool Holds(uint32_t recno, size_t from, size_t to, std::string_view needle) const {
     return FoundIn(spans_[recno - 1], from, to, needle);
   }
@@ -89,27 +89,27 @@ class HeldRecords {
     const size_t length = (span.length < to ? span.length : to) - from;
     if (needle.empty() || needle.size() > length) return false;
     // A marker mostly stands near the start of its line (the row markers of
-    // a results page). The first positions are taken eight at a time, and
-    // only those marked as holding the needle's first byte are compared;
-    // the rest of a long line goes to the block search.
-    constexpr size_t kNearStart = 48;
-    const size_t starts = length - needle.size() + 1;  // positions a match can start at
+    // a results page). Where the processor compares 16 bytes at once and
+    // the line has the bytes, the first positions are taken sixteen at a
+    // time here, and only the marked ones are compared in full.
     size_t i = 0;
-    if constexpr (kWordMarksInOrder) {
-      for (; i < starts && i < kNearStart && i + 8 <= length; i += 8) {
-        for (uint64_t marks = WordMarks(value + i, needle[0]); marks != 0; marks &= marks - 1) {
-          const size_t at = i + static_cast<size_t>(std::countr_zero(marks)) / 8;
-          if (at >= starts) return false;
-          if (SameBytes(value + at, needle.data(), needle.size())) return true;
-        }
+#if defined(__SSE2__)
+    const size_t starts = length - needle.size() + 1;  // positions a match can start at
+    for (; i < kNearStart && i + 16 <= starts; i += 16) {
+      for (uint32_t marks = PairMarks16(value + i, needle.front(), needle.back(), needle.size());
+           marks != 0; marks &= marks - 1) {
+        const size_t at = i + static_cast<size_t>(std::countr_zero(marks));
+        if (SameBytes(value + at, needle.data(), needle.size())) return true;
       }
     }
-    for (; i < starts && i < kNearStart; ++i) {
-      if (SameBytes(value + i, needle.data(), needle.size())) return true;
-    }
-    if (i >= starts) return false;
-    return FindBytes(std::string_view(value + i, length - i), needle) != nullptr;
+#endif
+    return FoundFrom(value, length, i, needle);
   }
+  // FoundIn() for the positions from `i` on of the `length` bytes at
+  // `value`: the rest of the first kNearStart positions eight at a time
+  // (or byte by byte), then the block search.
+  static constexpr size_t kNearStart = 48;
+  static bool FoundFrom(const char* value, size_t length, size_t i, std::string_view needle);
 
   // The records' bytes: size_ used of capacity_, grown by doubling.
   std::unique_ptr<char[]> bytes_;

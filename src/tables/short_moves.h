@@ -5,8 +5,7 @@
 // These helpers move up to 16 bytes with fixed-size loads and stores: a run
 // of n bytes is covered by two moves of 8 or 4 bytes (or by single bytes
 // below 4), one from its start and one ending at its end, which overlap
-// where n is not 8, 16 or 4. Blanks for a whole short record (up to 64
-// bytes) go the same way in two runs of two or four 8-byte stores. Longer runs go to the C library.
+// where n is not 8, 16 or 4. Longer runs go to the C library.
 // Every byte written lies inside the run; all loads of a copy are done
 // before its stores.
 #ifndef CITEWALK_TABLES_SHORT_MOVES_H_
@@ -51,17 +50,7 @@ inline void CopyShort(char* to, const char* from, size_t n) {
 inline void FillBlanks(char* at, size_t n) {
   constexpr uint64_t kBlanks8 = 0x2020202020202020u;
   constexpr uint32_t kBlanks4 = 0x20202020u;
-  if (n >= 32 && n <= 64) {
-    for (size_t i = 0; i < 32; i += 8) {
-      std::memcpy(at + i, &kBlanks8, 8);
-      std::memcpy(at + n - 32 + i, &kBlanks8, 8);
-    }
-  } else if (n >= 16 && n < 32) {
-    for (size_t i = 0; i < 16; i += 8) {
-      std::memcpy(at + i, &kBlanks8, 8);
-      std::memcpy(at + n - 16 + i, &kBlanks8, 8);
-    }
-  } else if (n >= 8 && n < 16) {
+  if (n >= 8 && n <= 16) {
     std::memcpy(at, &kBlanks8, 8);
     std::memcpy(at + n - 8, &kBlanks8, 8);
   } else if (n >= 4 && n < 8) {
@@ -71,7 +60,7 @@ inline void FillBlanks(char* at, size_t n) {
     at[0] = ' ';
     at[n / 2] = ' ';
     at[n - 1] = ' ';
-  } else if (n > 64) {
+  } else if (n > 16) {
     std::memset(at, ' ', n);
   }
 }

@@ -144,9 +144,7 @@ bool FieldsFromStructure(const std::vector<StructureRow>& rows, std::vector<Fiel
 
 }  // namespace
 
-WorkAreas::WorkAreas() {
-  for (auto& area : areas_) area = std::make_unique<Area>();
-}
+WorkAreas::WorkAreas() = default;
 
 WorkAreas::~WorkAreas() { (void)CloseAll(); }
 
@@ -231,7 +229,7 @@ void WorkAreas::SelectByText(std::string_view area) {
   }
   std::string alias = Upper(Trim(LTrim(area)));
   for (int i = 0; i < kAreaCount; ++i) {
-    if (areas_[i]->table && areas_[i]->alias == alias) current_ = i + 1;
+    if (areas_[i].table && areas_[i].alias == alias) current_ = i + 1;
   }
 }
 
@@ -305,8 +303,8 @@ Status WorkAreas::Pack() {
 Status WorkAreas::CloseAll(bool scratch_deleted_next) {
   Status first;
   for (auto& area : areas_) {
-    bool scratch = memory_budget_ > 0 && area->table && area->alias == memory_alias_;
-    Status s = CloseArea(*area, !(scratch_deleted_next && scratch));
+    bool scratch = memory_budget_ > 0 && area.table && area.alias == memory_alias_;
+    Status s = CloseArea(area, !(scratch_deleted_next && scratch));
     if (first.ok() && !s.ok()) first = s;
   }
   current_ = 1;
@@ -339,11 +337,6 @@ Status WorkAreas::Skip() {
   return WithLevels(area.table->GoTo(area.table->recno() + 1), {"DBSKIP"});
 }
 
-bool WorkAreas::Eof() const {
-  const Area& area = Current();
-  return !area.table || area.table->eof();
-}
-
 bool WorkAreas::Found() const { return Current().found; }
 
 uint32_t WorkAreas::RecNo() const {
@@ -353,7 +346,7 @@ uint32_t WorkAreas::RecNo() const {
 
 uint32_t WorkAreas::RecordCount(int area) const {
   if (area < 1 || area > kAreaCount) return 0;
-  const Area& held = *areas_[area - 1];
+  const Area& held = areas_[area - 1];
   return held.table ? held.table->record_count() : 0;
 }
 

@@ -108,7 +108,10 @@ class WorkAreas {
 
   Status GoTop();  // DBGOTOP
   Status Skip();   // DBSKIP 1
-  bool Eof() const;
+  bool Eof() const {
+    const Area& area = Current();
+    return !area.table || area.table->eof();
+  }
   bool Found() const;
   // The current record number of the current area (record count + 1 at the
   // end-of-file position), and the record count of area 1 to 3; 0 for an
@@ -150,8 +153,8 @@ class WorkAreas {
     int field_index = -1;  // of `field` in the area's table; fields never change
     int statement = 0;
   };
-  Area& Current() { return *areas_[current_ - 1]; }
-  const Area& Current() const { return *areas_[current_ - 1]; }
+  Area& Current() { return areas_[current_ - 1]; }
+  const Area& Current() const { return areas_[current_ - 1]; }
   // Closes the area's table (if any) and clears its scan state.
   static Status CloseArea(Area& area, bool commit = true);
   // Puts a table freshly created or opened into the current area.
@@ -174,7 +177,7 @@ class WorkAreas {
   // The data width error of a number stored into `def`.
   static Status NumberTooWide(const FieldDef& def);
 
-  std::unique_ptr<Area> areas_[3];
+  Area areas_[kSelectableAreas];
   void SelectByText(std::string_view area);
 
   int current_ = 1;

@@ -19,6 +19,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace citewalk {
 
 // The first position in `block` where `needle` starts, or nullptr. An empty
@@ -48,21 +52,41 @@ inline uint64_t WordMarks(const char* at, char byte) {
   return (x - kOnes) & ~x & kHighs;
 }
 
+#if defined(__SSE2__)
+// For short searches where the processor has 16-byte compares: bit k is set
+// when a needle of `length` bytes (at least 1) that begins with `first` and
+// ends with `last` may start at at + k, k from 0 to 15, that is when both
+// bytes stand there; only such positions need a full comparison. Reads the
+// 15 + `length` bytes from `at`.
+inline uint32_t PairMarks16(const char* at, char first, char last, size_t length) {
+  const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + length - 1));
+  const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(heads, _mm_set1_epi8(first)),
+                                     _mm_cmpeq_epi8(tails, _mm_set1_epi8(last)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(both));
+}
+#endif
+
 // Whether the `n` bytes at `a` and at `b` agree: for the few bytes of a
-// marker, four at a time and without a call into the C library.
+// marker, four at a time (the last four overlapping the ones before where n
+// is not a multiple of four) and without a call into the C library.
 inline bool SameBytes(const char* a, const char* b, size_t n) {
-  size_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    uint32_t x;
-    uint32_t y;
+  if (n < 4) {
+    for (size_t k = 0; k < n; ++k) {
+      if (a[k] != b[k]) return false;
+    }
+    return true;
+  }
+  uint32_t x;
+  uint32_t y;
+  for (size_t k = 0; k + 4 < n; k += 4) {
     std::memcpy(&x, a + k, 4);
     std::memcpy(&y, b + k, 4);
     if (x != y) return false;
   }
-  for (; k < n; ++k) {
-    if (a[k] != b[k]) return false;
-  }
-  return true;
+  std::memcpy(&x, a + n - 4, 4);
+  std::memcpy(&y, b + n - 4, 4);
+  return x == y;
 }
 
 // Splits `block` at the pairs of bytes `first` `second` (two different

@@ -198,13 +198,20 @@ Text Str(const Number& number) {
 int64_t At(std::string_view needle, std::string_view haystack) {
   if (needle.size() == 1) {
     // One byte, the usual delimiter, mostly found within the first bytes of
-    // a short part: they are taken eight at a time, the lowest mark being
+    // a short part: they are taken sixteen at a time (where the processor
+    // compares 16 bytes at once) or eight at a time, the lowest mark being
     // the byte's first place. Beyond them the byte scan of the C library
     // takes over, and a short rest is looked at byte by byte.
     constexpr size_t kNearStart = 32;
     const char* begin = haystack.data();
     const size_t size = haystack.size();
     size_t i = 0;
+#if defined(__SSE2__)
+    for (; i < kNearStart && i + 16 <= size; i += 16) {
+      const uint32_t marks = PairMarks16(begin + i, needle[0], needle[0], 1);
+      if (marks != 0) return static_cast<int64_t>(i + std::countr_zero(marks)) + 1;
+    }
+#endif
     if constexpr (kWordMarksInOrder) {
       for (; i < kNearStart && i + 8 <= size; i += 8) {
         const uint64_t marks = WordMarks(begin + i, needle[0]);
@@ -231,10 +238,23 @@ int64_t Rat(std::string_view needle, std::string_view haystack) {
   const size_t rest = needle.size() - 1;
   size_t span = haystack.size() - rest;  // positions a match can start at
   // A closing tag mostly stands among the last bytes of a line: the last
-  // positions are taken eight at a time from the end, and those marked as
-  // holding the needle's first byte are compared, the highest first.
+  // positions are taken sixteen at a time from the end (where the processor
+  // compares 16 bytes at once) or eight at a time, and the marked ones are
+  // compared in full, the highest first.
   constexpr size_t kNearEnd = 32;
   const size_t near = span > kNearEnd ? span - kNearEnd : 0;
+#if defined(__SSE2__)
+  for (; span >= near + 16; span -= 16) {
+    const char* block = begin + span - 16;
+    for (uint32_t marks = PairMarks16(block, first, needle.back(), needle.size()); marks != 0;) {
+      const int top = 31 - std::countl_zero(marks);
+      if (SameBytes(block + top, needle.data(), needle.size())) {
+        return static_cast<int64_t>(span - 16 + static_cast<size_t>(top)) + 1;
+      }
+      marks &= ~(uint32_t{1} << top);
+    }
+  }
+#endif
   if constexpr (kWordMarksInOrder) {
     for (; span >= near + 8; span -= 8) {
       for (uint64_t marks = WordMarks(begin + span - 8, first); marks != 0;) {

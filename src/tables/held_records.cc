@@ -168,6 +168,29 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
   return 0;
 }
 
+bool HeldRecords::FoundIn(const Span& span, size_t from, size_t to, std::string_view needle) const {
+  if (span.length <= from) return false;
+  const char* value = bytes_.get() + span.offset + from;
+  const size_t length = (span.length < to ? span.length : to) - from;
+  if (needle.empty() || needle.size() > length) return false;
+  // A marker mostly stands near the start of its line (the row markers of
+  // a results page). Where the processor compares 16 bytes at once and
+  // the line has the bytes, the first positions are taken sixteen at a
+  // time here, and only the marked ones are compared in full.
+  size_t i = 0;
+#if defined(__SSE2__)
+  const size_t starts = length - needle.size() + 1;  // positions a match can start at
+  for (; i < kNearStart && i + 16 <= starts; i += 16) {
+    for (uint32_t marks = PairMarks16(value + i, needle.front(), needle.back(), needle.size());
+         marks != 0; marks &= marks - 1) {
+      const size_t at = i + static_cast<size_t>(std::countr_zero(marks));
+      if (SameBytes(value + at, needle.data(), needle.size())) return true;
+    }
+  }
+#endif
+  return FoundFrom(value, length, i, needle);
+}
+
 bool HeldRecords::FoundFrom(const char* value, size_t length, size_t i, std::string_view needle) {
   const size_t starts = length - needle.size() + 1;  // positions a match can start at
   if constexpr (kWordMarksInOrder) {

@@ -65,6 +65,12 @@ inline uint32_t PairMarks16(const char* at, char first, char last, size_t length
                                      _mm_cmpeq_epi8(tails, _mm_set1_epi8(last)));
   return static_cast<uint32_t>(_mm_movemask_epi8(both));
 }
+
+// The same for one byte: bit k is set when at[k] is `byte`, k from 0 to 15.
+inline uint32_t ByteMarks16(const char* at, char byte) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
+}
 #endif
 
 // Whether the `n` bytes at `a` and at `b` agree: for the few bytes of a

@@ -208,7 +208,7 @@ int64_t At(std::string_view needle, std::string_view haystack) {
     size_t i = 0;
 #if defined(__SSE2__)
     for (; i < kNearStart && i + 16 <= size; i += 16) {
-      const uint32_t marks = PairMarks16(begin + i, needle[0], needle[0], 1);
+      const uint32_t marks = ByteMarks16(begin + i, needle[0]);
       if (marks != 0) return static_cast<int64_t>(i + std::countr_zero(marks)) + 1;
     }
 #endif

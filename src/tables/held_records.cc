@@ -158,9 +158,9 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
     // The record of the hit: the last one up to `last` that starts at or
     // before it, found by halving (the offsets rise with the records).
     const Span* const spans = spans_.data();
-    const Span* const past = std::upper_bound(
-        spans + index + 1, spans + last, at,
-        [](size_t offset, const Span& span) { return offset < span.offset; });
+    const Span* const past =
+        std::upper_bound(spans + index + 1, spans + last, at,
+                         [](size_t offset, const Span& span) { return offset < span.offset; });
     index = static_cast<size_t>(past - spans) - 1;
     const Span& span = spans_[index];
     // A hit across two records, in a record's flag byte or outside the

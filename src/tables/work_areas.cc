@@ -237,9 +237,7 @@ int WorkAreas::current_area() const { return current_; }
 
 bool WorkAreas::Used() const { return Current().table != nullptr; }
 
-Status WorkAreas::AppendWithoutTable() {
-  return Fail(WorkareaNotInUse("DBAPPEND"), {"DBAPPEND"});
-}
+Status WorkAreas::AppendWithoutTable() { return Fail(WorkareaNotInUse("DBAPPEND"), {"DBAPPEND"}); }
 
 // The look-up itself is a function of its own, so that the check before it
 // stays small enough to be inlined where a field is read or stored.

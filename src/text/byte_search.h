@@ -9,7 +9,9 @@
 // and only they are compared in full. Needles of one or two bytes, and
 // processors without those compares, go through the C library's byte scan.
 // So a scan that finds nothing costs little more than reading the block
-// once.
+// once. For searches that look at a few bytes only (the start or the end of
+// a line, a marker's bytes), small inline helpers mark candidates 16 or 8
+// bytes at a time and compare a few bytes without calls.
 #ifndef CITEWALK_TEXT_BYTE_SEARCH_H_
 #define CITEWALK_TEXT_BYTE_SEARCH_H_
 
@@ -40,8 +42,9 @@ size_t ByteMasks(std::string_view block, char one, char other, uint64_t* masks, 
 // eight at `at` that equal `byte`, bit 7 of byte k of the result standing
 // for the byte at + k (in memory order where the machine is little-endian,
 // kWordMarksInOrder). Every such byte is marked, the lowest mark is always
-// right, and a higher one may be a false alarm (a byte 0x01 above `byte`
-// after a true one), so a caller compares what it takes beyond the first.
+// right, and a higher one may be a false alarm (a byte that differs from
+// `byte` in its lowest bit only, above a true one), so a caller
+// compares what it takes beyond the lowest.
 inline constexpr bool kWordMarksInOrder = std::endian::native == std::endian::little;
 inline uint64_t WordMarks(const char* at, char byte) {
   constexpr uint64_t kOnes = 0x0101010101010101u;

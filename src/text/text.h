@@ -100,7 +100,8 @@ inline std::string_view SubstrView(std::string_view text, int64_t start) {
   const int64_t length = Len(text);
   const int64_t first = text_internal::FirstByte(length, start);
   if (first > length) return std::string_view();
-  return std::string_view(text.data() + (first - 1), static_cast<size_t>(length - first + 1));
+  return std::string_view(text.data() + static_cast<size_t>(first - 1),
+                          static_cast<size_t>(length - first + 1));
 }
 
 inline std::string_view SubstrView(std::string_view text, int64_t start, int64_t count) {
@@ -108,7 +109,7 @@ inline std::string_view SubstrView(std::string_view text, int64_t start, int64_t
   const int64_t first = text_internal::FirstByte(length, start);
   if (first > length || count <= 0) return std::string_view();
   const int64_t available = length - first + 1;
-  return std::string_view(text.data() + (first - 1),
+  return std::string_view(text.data() + static_cast<size_t>(first - 1),
                           static_cast<size_t>(count < available ? count : available));
 }
 

@@ -203,30 +203,27 @@ uint64_t DbfTable::RecordOffset(uint32_t recno) const {
   return header_length_ + static_cast<uint64_t>(recno - 1) * record_length_;
 }
 
-// Inline: a row's write as it is left is one call down to the file.
-inline Status DbfTable::WriteAt(uint64_t offset, const char* data, size_t size) {
-  written_ = true;
-  if (file_size_ >= 0)
-    file_size_ = std::max<int64_t>(file_size_, static_cast<int64_t>(offset + size));
+// Mostly one write takes all the bytes; a failed or partial one goes on
+// in WriteRest().
+Status DbfTable::WriteAt(uint64_t offset, const char* data, size_t size) {
+  NoteWrite(offset, size);
   if (size == 0) return Status::Ok();
-  // Mostly one write takes it all.
   int code = 0;
   const int64_t n = platform::WriteAt(file_, data, size, offset, &code);
   if (n == static_cast<int64_t>(size)) return Status::Ok();
-  if (n <= 0) return Status::Error(WriteError(file_name_, n < 0 ? code : 112));
-  return WriteRest(offset + static_cast<uint64_t>(n), data + n, size - static_cast<size_t>(n));
+  return WriteRest(offset, data, size, n, code);
 }
 
-Status DbfTable::WriteRest(uint64_t offset, const char* data, size_t size) {
-  while (size > 0) {
-    int code = 0;
-    int64_t n = platform::WriteAt(file_, data, size, offset, &code);
+Status DbfTable::WriteRest(uint64_t offset, const char* data, size_t size, int64_t n, int code) {
+  for (;;) {
     if (n <= 0) return Status::Error(WriteError(file_name_, n < 0 ? code : 112));
     data += n;
     size -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
+    if (size == 0) return Status::Ok();
+    code = 0;
+    n = platform::WriteAt(file_, data, size, offset, &code);
   }
-  return Status::Ok();
 }
 
 // Bytes beyond the end of the file read as blanks.
@@ -313,7 +310,7 @@ Status DbfTable::WritePendingNow() {
   return s;
 }
 
-inline Status DbfTable::WriteAppended(std::string_view record) {
+Status DbfTable::WriteAppended(std::string_view record) {
   Status s = WriteAt(RecordOffset(disk_records_ + 1), record.data(), record.size());
   if (!s.ok()) {
     appends_.assign(record);  // held as FlushAppends() holds what it could not write
@@ -397,9 +394,21 @@ Status DbfTable::AppendBlank() {
   if (!in_memory_ && memory_budget_ == 0 && record_changed_ && appends_.empty() &&
       current_ == record_count_ && current_ == disk_records_ + 1 &&
       record_count_ < UINT32_MAX - 1) {
+    // WriteAppended(record_), with the write's usual case, one write that
+    // takes the whole record, taken here.
     record_changed_ = false;
-    Status s = WriteAppended(record_);
-    if (!s.ok()) return s;
+    const uint64_t offset = RecordOffset(disk_records_ + 1);
+    NoteWrite(offset, record_.size());
+    int code = 0;
+    const int64_t n = platform::WriteAt(file_, record_.data(), record_.size(), offset, &code);
+    if (n != static_cast<int64_t>(record_.size())) {
+      Status s = WriteRest(offset, record_.data(), record_.size(), n, code);
+      if (!s.ok()) {
+        appends_.assign(record_);  // held as WriteAppended() holds it
+        return s;
+      }
+    }
+    ++disk_records_;
     record_[0] = kLiveFlag;
     FillBlanks(record_.data() + 1, record_.size() - 1);
     ++record_count_;

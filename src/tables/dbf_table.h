@@ -175,8 +175,17 @@ class DbfTable {
 
   uint64_t RecordOffset(uint32_t recno) const;
   Status WriteAt(uint64_t offset, const char* data, size_t size);
-  // WriteAt() after a write that took only part of the bytes.
-  Status WriteRest(uint64_t offset, const char* data, size_t size);
+  // Notes a write of `size` bytes at `offset`: the file has been written
+  // since the open and is at least that long.
+  void NoteWrite(uint64_t offset, size_t size) {
+    written_ = true;
+    if (file_size_ >= 0 && static_cast<int64_t>(offset + size) > file_size_) {
+      file_size_ = static_cast<int64_t>(offset + size);
+    }
+  }
+  // WriteAt() after its first write of the `size` bytes at `data`, which
+  // wrote `n` of them (an error when 0 or less, with the OS code `code`).
+  Status WriteRest(uint64_t offset, const char* data, size_t size, int64_t n, int code);
   Status ReadAt(uint64_t offset, char* data, size_t size);
   Status WriteHeader();
   // The header written by a close; when there is no room for the

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "tables/short_moves.h"
 #include "tables/table_errors.h"
 #include "text/text.h"
 
@@ -202,19 +203,27 @@ uint64_t DbfTable::RecordOffset(uint32_t recno) const {
   return header_length_ + static_cast<uint64_t>(recno - 1) * record_length_;
 }
 
+// Mostly one write takes all the bytes; a failed or partial one goes on
+// in WriteRest().
 Status DbfTable::WriteAt(uint64_t offset, const char* data, size_t size) {
-  written_ = true;
-  if (file_size_ >= 0)
-    file_size_ = std::max<int64_t>(file_size_, static_cast<int64_t>(offset + size));
-  while (size > 0) {
-    int code = 0;
-    int64_t n = platform::WriteAt(file_, data, size, offset, &code);
+  NoteWrite(offset, size);
+  if (size == 0) return Status::Ok();
+  int code = 0;
+  const int64_t n = platform::WriteAt(file_, data, size, offset, &code);
+  if (n == static_cast<int64_t>(size)) return Status::Ok();
+  return WriteRest(offset, data, size, n, code);
+}
+
+Status DbfTable::WriteRest(uint64_t offset, const char* data, size_t size, int64_t n, int code) {
+  for (;;) {
     if (n <= 0) return Status::Error(WriteError(file_name_, n < 0 ? code : 112));
     data += n;
     size -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
+    if (size == 0) return Status::Ok();
+    code = 0;
+    n = platform::WriteAt(file_, data, size, offset, &code);
   }
-  return Status::Ok();
 }
 
 // Bytes beyond the end of the file read as blanks.
@@ -377,7 +386,39 @@ Status DbfTable::GoTo(uint32_t recno) {
   return Status::Ok();
 }
 
-Status DbfTable::AppendBlank() { return AppendRecord(std::string_view()); }
+Status DbfTable::AppendBlank() {
+  // The usual case, a row of a table in the file: the record appended last
+  // is current and changed, so it is written as it is left (the new record
+  // goes right after it), and the new one starts blank. Every other case,
+  // and a table at its last record number, takes AppendRecord().
+  if (!in_memory_ && memory_budget_ == 0 && record_changed_ && appends_.empty() &&
+      current_ == record_count_ && current_ == disk_records_ + 1 &&
+      record_count_ < UINT32_MAX - 1) {
+    // WriteAppended(record_), with the write's usual case, one write that
+    // takes the whole record, taken here.
+    record_changed_ = false;
+    const uint64_t offset = RecordOffset(disk_records_ + 1);
+    NoteWrite(offset, record_.size());
+    int code = 0;
+    const int64_t n = platform::WriteAt(file_, record_.data(), record_.size(), offset, &code);
+    if (n != static_cast<int64_t>(record_.size())) {
+      Status s = WriteRest(offset, record_.data(), record_.size(), n, code);
+      if (!s.ok()) {
+        appends_.assign(record_);  // held as WriteAppended() holds it
+        return s;
+      }
+    }
+    ++disk_records_;
+    record_[0] = kLiveFlag;
+    FillBlanks(record_.data() + 1, record_.size() - 1);
+    ++record_count_;
+    current_ = record_count_;
+    record_changed_ = true;
+    appended_since_header_ = true;
+    return Status::Ok();
+  }
+  return AppendRecord(std::string_view());
+}
 
 Status DbfTable::AppendRecord(std::string_view body) {
   Status s = LeaveCurrent();
@@ -393,8 +434,8 @@ Status DbfTable::AppendRecord(std::string_view body) {
   // record always follows those still held.
   size_t keep = std::min<size_t>(body.size(), record_length_ - 1u);
   record_[0] = kLiveFlag;
-  if (keep > 0) std::memcpy(record_.data() + 1, body.data(), keep);
-  std::memset(record_.data() + 1 + keep, ' ', record_.size() - 1 - keep);
+  CopyShort(record_.data() + 1, body.data(), keep);
+  FillBlanks(record_.data() + 1 + keep, record_.size() - 1 - keep);
   ++record_count_;
   current_ = record_count_;
   record_changed_ = true;
@@ -429,30 +470,6 @@ Status DbfTable::SecureAppended() {
   file_size_ = size > reserved_ ? -1 : static_cast<int64_t>(size);
   reserved_ = size;
   return Status::Ok();
-}
-
-std::string_view DbfTable::FieldKept(int index) const {
-  const FieldDef& field = fields_[static_cast<size_t>(index)];
-  if (in_memory_ && !record_ready_ && !eof()) {
-    // The record is unchanged since it was held (a change makes it ready).
-    std::string_view kept = held_.Kept(current_);
-    const size_t offset = static_cast<size_t>(field.offset);
-    if (kept.size() <= offset) return std::string_view();
-    return TrimView(kept.substr(offset, static_cast<size_t>(field.width)));
-  }
-  return TrimView(FieldBytes(index));
-}
-
-void DbfTable::SetFieldBytes(int index, std::string_view bytes) {
-  if (eof()) return;
-  EnsureRecord();
-  const FieldDef& field = fields_[static_cast<size_t>(index)];
-  size_t width = static_cast<size_t>(field.width);
-  size_t keep = std::min(bytes.size(), width);
-  char* at = record_.data() + field.offset;
-  if (keep > 0) std::memcpy(at, bytes.data(), keep);
-  std::memset(at + keep, ' ', width - keep);
-  record_changed_ = true;
 }
 
 Status DbfTable::DeleteAll() {
@@ -558,7 +575,7 @@ Status DbfTable::SeekContaining(int index, std::string_view needle,
   return GoTo(record_count_ + 1);
 }
 
-bool DbfTable::SeekNextHeld(int index, std::string_view needle, bool* found) {
+bool DbfTable::SeekNextHeldFurther(int index, std::string_view needle, bool* found) {
   if (!in_memory_ || record_changed_ || !appends_.empty() || eof()) return false;
   if (needle.empty() || needle.back() == ' ') return false;
   const uint32_t first = current_ + 1;
@@ -636,8 +653,7 @@ void DbfTable::EnterMemory() {
   DropWindow();
 }
 
-void DbfTable::EnsureRecord() const {
-  if (record_ready_) return;
+void DbfTable::FillRecord() const {
   if (eof()) {
     record_.assign(record_length_, ' ');
   } else {
@@ -645,12 +661,6 @@ void DbfTable::EnsureRecord() const {
     if (current_ <= deleted_through_) record_[0] = kDeletedFlag;
   }
   record_ready_ = true;
-}
-
-void DbfTable::MoveHeld(uint32_t recno) {
-  current_ = recno == 0 || recno > record_count_ ? record_count_ + 1 : recno;
-  record_changed_ = false;
-  record_ready_ = false;
 }
 
 bool DbfTable::HeldSeek(const FieldDef& field, std::string_view needle,

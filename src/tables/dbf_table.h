@@ -39,6 +39,8 @@
 #include "platform/file.h"
 #include "runtime/runtime_error.h"
 #include "tables/held_records.h"
+#include "tables/short_moves.h"
+#include "text/text.h"
 
 namespace citewalk {
 
@@ -123,10 +125,35 @@ class DbfTable {
   }
   // The same without the field's trailing blanks; a record held in memory
   // is read where it is kept, without making up its padding.
-  std::string_view FieldKept(int index) const;
-  // Stores exactly width bytes into a field of the current record (ignored
-  // at end of file).
-  void SetFieldBytes(int index, std::string_view bytes);
+  std::string_view FieldKept(int index) const {
+    const FieldDef& field = fields_[static_cast<size_t>(index)];
+    if (in_memory_ && !record_ready_ && !eof()) {
+      // The record is unchanged since it was held (a change makes it
+      // ready). Its kept bytes end in a byte other than a blank, so a field
+      // that reaches their end has nothing to trim.
+      const std::string_view kept = held_.Kept(current_);
+      const size_t offset = static_cast<size_t>(field.offset);
+      const size_t end = offset + static_cast<size_t>(field.width);
+      if (kept.size() <= offset) return std::string_view();
+      if (kept.size() <= end) return kept.substr(offset);
+      return TrimView(kept.substr(offset, end - offset));
+    }
+    return TrimView(FieldBytes(index));
+  }
+  // Stores `bytes` into a field of the current record, cut to the field's
+  // width or blank-padded to it (ignored at end of file). A field of the
+  // citation table takes a few fixed-size moves.
+  void SetFieldBytes(int index, std::string_view bytes) {
+    if (eof()) return;
+    EnsureRecord();
+    const FieldDef& field = fields_[static_cast<size_t>(index)];
+    const size_t width = static_cast<size_t>(field.width);
+    const size_t keep = bytes.size() < width ? bytes.size() : width;
+    char* at = record_.data() + field.offset;
+    CopyShort(at, bytes.data(), keep);
+    FillBlanks(at + keep, width - keep);
+    record_changed_ = true;
+  }
 
   // Marks every record deleted; ends at end of file.
   Status DeleteAll();
@@ -144,7 +171,22 @@ class DbfTable {
   // end in a blank and the rest of the table is searched without a cancel
   // poll. Sets *found and returns true; false, with nothing done, when the
   // general way must take it.
-  bool SeekNextHeld(int index, std::string_view needle, bool* found);
+  bool SeekNextHeld(int index, std::string_view needle, bool* found) {
+    // The row loop's continues mostly find their line in the very next
+    // record. A hit in its kept bytes is a hit in the padded field, and a
+    // search that stops at its first record has nothing to poll for.
+    if (in_memory_ && !record_changed_ && appends_.empty() && current_ < record_count_) {
+      const FieldDef& field = fields_[static_cast<size_t>(index)];
+      const size_t from = static_cast<size_t>(field.offset);
+      if (held_.Holds(current_ + 1, from, from + static_cast<size_t>(field.width), needle)) {
+        ++current_;  // MoveHeld() to a record that exists
+        record_ready_ = false;
+        *found = true;
+        return true;
+      }
+    }
+    return SeekNextHeldFurther(index, needle, found);
+  }
   // Writes what is pending and the header after an append, commits the file
   // to the disk when anything was written to it since the open, and
   // releases it; the table is closed even when a write fails. `commit`
@@ -156,6 +198,17 @@ class DbfTable {
 
   uint64_t RecordOffset(uint32_t recno) const;
   Status WriteAt(uint64_t offset, const char* data, size_t size);
+  // Notes a write of `size` bytes at `offset`: the file has been written
+  // since the open and is at least that long.
+  void NoteWrite(uint64_t offset, size_t size) {
+    written_ = true;
+    if (file_size_ >= 0 && static_cast<int64_t>(offset + size) > file_size_) {
+      file_size_ = static_cast<int64_t>(offset + size);
+    }
+  }
+  // WriteAt() after its first write of the `size` bytes at `data`, which
+  // wrote `n` of them (an error when 0 or less, with the OS code `code`).
+  Status WriteRest(uint64_t offset, const char* data, size_t size, int64_t n, int code);
   Status ReadAt(uint64_t offset, char* data, size_t size);
   Status WriteHeader();
   // The header written by a close; when there is no room for the
@@ -171,10 +224,19 @@ class DbfTable {
   Status Spill();
   Status WriteHeldRecords(uint32_t* written);
   Status CloseFromMemory(bool commit);
+  // SeekNextHeld() past its first look at the next record.
+  bool SeekNextHeldFurther(int index, std::string_view needle, bool* found);
   // Makes record_ hold the current record (memory mode fills it lazily).
-  void EnsureRecord() const;
+  void EnsureRecord() const {
+    if (!record_ready_) FillRecord();
+  }
+  void FillRecord() const;
   // Memory mode: moves to `recno` or to end of file.
-  void MoveHeld(uint32_t recno);
+  void MoveHeld(uint32_t recno) {
+    current_ = recno == 0 || recno > record_count_ ? record_count_ + 1 : recno;
+    record_changed_ = false;
+    record_ready_ = false;
+  }
   bool HeldSeek(const FieldDef& field, std::string_view needle,
                 const std::function<bool()>& cancelled, bool* was_cancelled);
   // The first record from `first` to `last` whose field, blank-padded,

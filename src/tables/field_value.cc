@@ -60,27 +60,14 @@ bool FormatNumericField(const Number& value, int width, int decimals, char* out)
   return true;
 }
 
-bool NumericFieldText::SameAsKept(const Number& value, int width, int decimals) const {
-  if (!kept_ || width != width_ || decimals != decimals_ || value.is_whole != is_whole_) {
-    return false;
-  }
-  if (value.is_whole) return value.whole == whole_;
-  return std::bit_cast<uint64_t>(value.decimal) == decimal_bits_;
-}
-
-bool NumericFieldText::Format(const Number& value, int width, int decimals,
-                              std::string_view* bytes) {
-  if (!SameAsKept(value, width, decimals)) {
-    fits_ = FormatNumericField(value, width, decimals, bytes_);
-    kept_ = true;
-    is_whole_ = value.is_whole;
-    whole_ = value.whole;
-    decimal_bits_ = std::bit_cast<uint64_t>(value.decimal);
-    width_ = width;
-    decimals_ = decimals;
-  }
-  *bytes = std::string_view(bytes_, static_cast<size_t>(width));
-  return fits_;
+void NumericFieldText::Remake(const Number& value, int width, int decimals) {
+  fits_ = FormatNumericField(value, width, decimals, bytes_);
+  kept_ = true;
+  is_whole_ = value.is_whole;
+  whole_ = value.whole;
+  decimal_bits_ = std::bit_cast<uint64_t>(value.decimal);
+  width_ = width;
+  decimals_ = decimals;
 }
 
 Number ReadNumericField(std::string_view bytes, int decimals) {

@@ -11,6 +11,7 @@
 #ifndef CITEWALK_TABLES_FIELD_VALUE_H_
 #define CITEWALK_TABLES_FIELD_VALUE_H_
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,10 +32,22 @@ class NumericFieldText {
  public:
   // As FormatNumericField(); `*bytes` (exactly `width` bytes) stays valid
   // until the next call.
-  bool Format(const Number& value, int width, int decimals, std::string_view* bytes);
+  bool Format(const Number& value, int width, int decimals, std::string_view* bytes) {
+    if (!SameAsKept(value, width, decimals)) Remake(value, width, decimals);
+    *bytes = std::string_view(bytes_, static_cast<size_t>(width));
+    return fits_;
+  }
 
  private:
-  bool SameAsKept(const Number& value, int width, int decimals) const;
+  bool SameAsKept(const Number& value, int width, int decimals) const {
+    if (!kept_ || width != width_ || decimals != decimals_ || value.is_whole != is_whole_) {
+      return false;
+    }
+    if (value.is_whole) return value.whole == whole_;
+    return std::bit_cast<uint64_t>(value.decimal) == decimal_bits_;
+  }
+  // Formats `value` and keeps it.
+  void Remake(const Number& value, int width, int decimals);
 
   bool kept_ = false;
   bool is_whole_ = true;

@@ -1,6 +1,7 @@
 #include "tables/held_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "text/byte_search.h"
@@ -154,7 +155,13 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
     const char* hit = FindBytes(block.substr(scan), needle);
     if (hit == nullptr) return 0;
     const size_t at = static_cast<size_t>(hit - bytes_.get());
-    while (index + 1 < last && spans_[index + 1].offset <= at) ++index;
+    // The record of the hit: the last one up to `last` that starts at or
+    // before it, found by halving (the offsets rise with the records).
+    const Span* const spans = spans_.data();
+    const Span* const past =
+        std::upper_bound(spans + index + 1, spans + last, at,
+                         [](size_t offset, const Span& span) { return offset < span.offset; });
+    index = static_cast<size_t>(past - spans) - 1;
     const Span& span = spans_[index];
     // A hit across two records, in a record's flag byte or outside the
     // field does not count; the search goes on after its first byte.
@@ -169,9 +176,43 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
 
 bool HeldRecords::FoundIn(const Span& span, size_t from, size_t to, std::string_view needle) const {
   if (span.length <= from) return false;
-  const std::string_view value(bytes_.get() + span.offset + from,
-                               std::min<size_t>(span.length, to) - from);
-  return value.find(needle) != std::string_view::npos;
+  const char* value = bytes_.get() + span.offset + from;
+  const size_t length = (span.length < to ? span.length : to) - from;
+  if (needle.empty() || needle.size() > length) return false;
+  // A marker mostly stands near the start of its line (the row markers of
+  // a results page). Where the processor compares 16 bytes at once and
+  // the line has the bytes, the first positions are taken sixteen at a
+  // time here, and only the marked ones are compared in full.
+  size_t i = 0;
+#if defined(__SSE2__)
+  const size_t starts = length - needle.size() + 1;  // positions a match can start at
+  for (; i < kNearStart && i + 16 <= starts; i += 16) {
+    for (uint32_t marks = PairMarks16(value + i, needle.front(), needle.back(), needle.size());
+         marks != 0; marks &= marks - 1) {
+      const size_t at = i + static_cast<size_t>(std::countr_zero(marks));
+      if (SameBytes(value + at, needle.data(), needle.size())) return true;
+    }
+  }
+#endif
+  return FoundFrom(value, length, i, needle);
+}
+
+bool HeldRecords::FoundFrom(const char* value, size_t length, size_t i, std::string_view needle) {
+  const size_t starts = length - needle.size() + 1;  // positions a match can start at
+  if constexpr (kWordMarksInOrder) {
+    for (; i < starts && i < kNearStart && i + 8 <= length; i += 8) {
+      for (uint64_t marks = WordMarks(value + i, needle[0]); marks != 0; marks &= marks - 1) {
+        const size_t at = i + static_cast<size_t>(std::countr_zero(marks)) / 8;
+        if (at >= starts) return false;
+        if (SameBytes(value + at, needle.data(), needle.size())) return true;
+      }
+    }
+  }
+  for (; i < starts && i < kNearStart; ++i) {
+    if (SameBytes(value + i, needle.data(), needle.size())) return true;
+  }
+  if (i >= starts) return false;
+  return FindBytes(std::string_view(value + i, length - i), needle) != nullptr;
 }
 
 uint32_t HeldRecords::FindEach(uint32_t first, uint32_t last, size_t from, size_t to,

@@ -42,6 +42,11 @@ class HeldRecords {
   // record order, which they do until a store moves a record.
   uint32_t Find(uint32_t first, uint32_t last, size_t from, size_t to,
                 std::string_view needle) const;
+  // Whether the kept bytes of record `recno` hold `needle` wholly inside
+  // [`from`, `to`) of the record; an empty needle is found nowhere.
+  bool Holds(uint32_t recno, size_t from, size_t to, std::string_view needle) const {
+    return FoundIn(spans_[recno - 1], from, to, needle);
+  }
   // Writes record `recno` as `length` bytes (blank-padded) into `out`.
   void CopyOut(uint32_t recno, char* out, size_t length) const;
   // Removes the records marked deleted ("*" flag) and records 1 to
@@ -76,6 +81,11 @@ class HeldRecords {
   // Whether `needle` stands wholly inside [`from`, `to`) of the kept bytes
   // of the record at `span`.
   bool FoundIn(const Span& span, size_t from, size_t to, std::string_view needle) const;
+  // FoundIn() for the positions from `i` on of the `length` bytes at
+  // `value`: the rest of the first kNearStart positions eight at a time
+  // (or byte by byte), then the block search.
+  static constexpr size_t kNearStart = 48;
+  static bool FoundFrom(const char* value, size_t length, size_t i, std::string_view needle);
 
   // The records' bytes: size_ used of capacity_, grown by doubling.
   std::unique_ptr<char[]> bytes_;

@@ -14,20 +14,6 @@
 
 namespace citewalk {
 
-struct WorkAreas::Area {
-  std::unique_ptr<DbfTable> table;
-  uint64_t serial = 0;  // of the table held; 0 without one
-  std::string alias;
-  bool found = false;
-  // The condition of the last locate: `needle` $ `field`, stated at
-  // `statement`.
-  bool has_condition = false;
-  Text needle;
-  std::string field;
-  int field_index = -1;  // of `field` in the area's table; fields never change
-  int statement = 0;
-};
-
 namespace {
 
 constexpr int kAreaCount = WorkAreas::kSelectableAreas;
@@ -158,9 +144,7 @@ bool FieldsFromStructure(const std::vector<StructureRow>& rows, std::vector<Fiel
 
 }  // namespace
 
-WorkAreas::WorkAreas() {
-  for (auto& area : areas_) area = std::make_unique<Area>();
-}
+WorkAreas::WorkAreas() = default;
 
 WorkAreas::~WorkAreas() { (void)CloseAll(); }
 
@@ -170,9 +154,6 @@ void WorkAreas::KeepInMemory(const std::string& alias, size_t budget) {
   memory_alias_ = Upper(alias);
   memory_budget_ = budget;
 }
-
-WorkAreas::Area& WorkAreas::Current() { return *areas_[current_ - 1]; }
-const WorkAreas::Area& WorkAreas::Current() const { return *areas_[current_ - 1]; }
 
 Status WorkAreas::CloseArea(Area& area, bool commit) {
   Status s;
@@ -248,7 +229,7 @@ void WorkAreas::SelectByText(std::string_view area) {
   }
   std::string alias = Upper(Trim(LTrim(area)));
   for (int i = 0; i < kAreaCount; ++i) {
-    if (areas_[i]->table && areas_[i]->alias == alias) current_ = i + 1;
+    if (areas_[i].table && areas_[i].alias == alias) current_ = i + 1;
   }
 }
 
@@ -256,12 +237,7 @@ int WorkAreas::current_area() const { return current_; }
 
 bool WorkAreas::Used() const { return Current().table != nullptr; }
 
-Status WorkAreas::Append() {
-  Area& area = Current();
-  if (!area.table) return Fail(WorkareaNotInUse("DBAPPEND"), {"DBAPPEND"});
-  area.found = false;
-  return WithLevels(area.table->AppendBlank(), {"DBAPPEND"});
-}
+Status WorkAreas::AppendWithoutTable() { return Fail(WorkareaNotInUse("DBAPPEND"), {"DBAPPEND"}); }
 
 // The look-up itself is a function of its own, so that the check before it
 // stays small enough to be inlined where a field is read or stored.
@@ -269,15 +245,6 @@ int WorkAreas::LookUpField(const DbfTable* table, uint64_t serial, const FieldNa
   field.index_ = FindField(table, field.name_);
   field.table_serial_ = serial;
   return field.index_;
-}
-
-// One check on the usual way: a name last looked up in the table the area
-// holds now. A name never looked up (serial 0, index -1) matches an area
-// without a table, which gives the same -1 as a look-up there.
-inline int WorkAreas::IndexOf(const FieldName& field) const {
-  const Area& area = Current();
-  if (field.table_serial_ == area.serial) return field.index_;
-  return LookUpField(area.table.get(), area.serial, field);
 }
 
 // A store names the field as written when it fails.
@@ -301,8 +268,12 @@ Status WorkAreas::StoreNumber(const FieldName& field, const Number& value) {
   std::string_view bytes;
   const bool fits = number_text_.Format(value, def.width, def.decimals, &bytes);
   table->SetFieldBytes(index, bytes);
-  if (!fits) return Status::Error(DataWidthError(def.name));
+  if (!fits) return NumberTooWide(def);
   return Status::Ok();
+}
+
+Status WorkAreas::NumberTooWide(const FieldDef& def) {
+  return Status::Error(DataWidthError(def.name));
 }
 
 Status WorkAreas::Replace(std::string_view field, std::string_view value) {
@@ -311,14 +282,6 @@ Status WorkAreas::Replace(std::string_view field, std::string_view value) {
 
 Status WorkAreas::Replace(std::string_view field, const Number& value) {
   return StoreNumber(FieldName(field), value);
-}
-
-Status WorkAreas::Replace(const FieldName& field, std::string_view value) {
-  return StoreText(field, value);
-}
-
-Status WorkAreas::Replace(const FieldName& field, const Number& value) {
-  return StoreNumber(field, value);
 }
 
 Status WorkAreas::DeleteAll() {
@@ -338,8 +301,8 @@ Status WorkAreas::Pack() {
 Status WorkAreas::CloseAll(bool scratch_deleted_next) {
   Status first;
   for (auto& area : areas_) {
-    bool scratch = memory_budget_ > 0 && area->table && area->alias == memory_alias_;
-    Status s = CloseArea(*area, !(scratch_deleted_next && scratch));
+    bool scratch = memory_budget_ > 0 && area.table && area.alias == memory_alias_;
+    Status s = CloseArea(area, !(scratch_deleted_next && scratch));
     if (first.ok() && !s.ok()) first = s;
   }
   current_ = 1;
@@ -373,11 +336,6 @@ Status WorkAreas::Skip() {
   return WithLevels(table.GoTo(table.recno() + 1), {"DBSKIP"});
 }
 
-bool WorkAreas::Eof() const {
-  const Area& area = Current();
-  return !area.table || area.table->eof();
-}
-
 bool WorkAreas::Found() const { return Current().found; }
 
 uint32_t WorkAreas::RecNo() const {
@@ -387,7 +345,7 @@ uint32_t WorkAreas::RecNo() const {
 
 uint32_t WorkAreas::RecordCount(int area) const {
   if (area < 1 || area > kAreaCount) return 0;
-  const Area& held = *areas_[area - 1];
+  const Area& held = areas_[area - 1];
   return held.table ? held.table->record_count() : 0;
 }
 
@@ -425,7 +383,7 @@ Status WorkAreas::Locate(std::string_view needle, std::string_view field, int st
   return Search("__DBLOCATE");
 }
 
-Status WorkAreas::Continue() {
+Status WorkAreas::ContinueFurther() {
   Area& area = Current();
   if (!area.table) return Fail(WorkareaNotInUse("__DBCONTINUE"), {"__DBCONTINUE"});
   if (!area.has_condition) return Status::Ok();
@@ -459,12 +417,6 @@ std::string_view WorkAreas::FieldView(const FieldName& field) const {
   const int index = IndexOf(field);
   if (index < 0) return std::string_view();
   return Current().table->FieldBytes(index);
-}
-
-std::string_view WorkAreas::FieldKept(const FieldName& field) const {
-  const int index = IndexOf(field);
-  if (index < 0) return std::string_view();
-  return Current().table->FieldKept(index);
 }
 
 Number WorkAreas::FieldNumber(const FieldName& field) const {

@@ -28,12 +28,11 @@
 #include <string_view>
 
 #include "runtime/runtime_error.h"
+#include "tables/dbf_table.h"
 #include "tables/field_value.h"
 #include "text/text.h"
 
 namespace citewalk {
-
-class DbfTable;
 
 // A field named in the code: the name as written, which errors report, and
 // the index it was found at in the table an area held then. A statement run
@@ -88,9 +87,11 @@ class WorkAreas {
   // True when the current area holds a table.
   bool Used() const;
 
-  Status Append();  // DBAPPEND
+  Status Append();  // DBAPPEND; inline, as a results page appends a row per row line
   Status Replace(std::string_view field, std::string_view value);
   Status Replace(std::string_view field, const Number& value);
+  // The stores of a row, once per field and row: the usual case (the field
+  // found before, of the right type) is settled inline.
   Status Replace(const FieldName& field, std::string_view value);
   Status Replace(const FieldName& field, const Number& value);
   Status DeleteAll();  // DBEVAL of DBDELETE over all records
@@ -107,7 +108,10 @@ class WorkAreas {
 
   Status GoTop();  // DBGOTOP
   Status Skip();   // DBSKIP 1
-  bool Eof() const;
+  bool Eof() const {
+    const Area& area = Current();
+    return !area.table || area.table->eof();
+  }
   bool Found() const;
   // The current record number of the current area (record count + 1 at the
   // end-of-file position), and the record count of area 1 to 3; 0 for an
@@ -117,7 +121,9 @@ class WorkAreas {
   // __DBLOCATE by `needle $ LINE`-style condition on the character field
   // `field`; `statement` is where the condition is written (for "(b)" levels).
   Status Locate(std::string_view needle, std::string_view field, int statement);
-  Status Continue();  // __DBCONTINUE
+  // __DBCONTINUE; the row loop's case, a line table held in memory whose
+  // next record holds the needle, is settled inline.
+  Status Continue();
 
   // Field values of the current record of the current area; blank (or 0)
   // at the end-of-file position. Unknown field or empty area: empty text / 0.
@@ -134,22 +140,45 @@ class WorkAreas {
   Number FieldNumber(const FieldName& field) const;
 
  private:
-  struct Area;
-  Area& Current();
-  const Area& Current() const;
+  struct Area {
+    std::unique_ptr<DbfTable> table;
+    uint64_t serial = 0;  // of the table held; 0 without one
+    std::string alias;
+    bool found = false;
+    // The condition of the last locate: `needle` $ `field`, stated at
+    // `statement`. Only an area holding a table has one.
+    bool has_condition = false;
+    Text needle;
+    std::string field;
+    int field_index = -1;  // of `field` in the area's table; fields never change
+    int statement = 0;
+  };
+  Area& Current() { return areas_[current_ - 1]; }
+  const Area& Current() const { return areas_[current_ - 1]; }
   // Closes the area's table (if any) and clears its scan state.
   static Status CloseArea(Area& area, bool commit = true);
   // Puts a table freshly created or opened into the current area.
   void Install(std::unique_ptr<DbfTable> table);
   Status Search(const char* operation);
   // The index of `field` in the current area's table, or -1 (no table, no
-  // such field).
-  int IndexOf(const FieldName& field) const;
+  // such field). One check on the usual way: a name last looked up in the
+  // table the area holds now. A name never looked up (serial 0, index -1)
+  // matches an area without a table, which gives the same -1 as a look-up.
+  int IndexOf(const FieldName& field) const {
+    const Area& area = Current();
+    if (field.table_serial_ == area.serial) return field.index_;
+    return LookUpField(area.table.get(), area.serial, field);
+  }
   static int LookUpField(const DbfTable* table, uint64_t serial, const FieldName& field);
+  // The stores and the continue the whole way, with every check and error.
   Status StoreText(const FieldName& field, std::string_view value);
   Status StoreNumber(const FieldName& field, const Number& value);
+  Status ContinueFurther();
+  static Status AppendWithoutTable();
+  // The data width error of a number stored into `def`.
+  static Status NumberTooWide(const FieldDef& def);
 
-  std::unique_ptr<Area> areas_[3];
+  Area areas_[kSelectableAreas];
   void SelectByText(std::string_view area);
 
   int current_ = 1;
@@ -158,6 +187,57 @@ class WorkAreas {
   size_t memory_budget_ = 0;
   NumericFieldText number_text_;  // the last number stored, as field bytes
 };
+
+inline Status WorkAreas::Append() {
+  Area& area = Current();
+  if (!area.table) return AppendWithoutTable();
+  area.found = false;
+  Status s = area.table->AppendBlank();
+  if (!s.ok()) s.Within("DBAPPEND");
+  return s;
+}
+
+inline Status WorkAreas::Replace(const FieldName& field, std::string_view value) {
+  const int index = IndexOf(field);
+  if (index >= 0) {
+    DbfTable& table = *Current().table;
+    if (table.fields()[static_cast<size_t>(index)].type == 'C') {
+      table.SetFieldBytes(index, value);
+      return Status::Ok();
+    }
+  }
+  return StoreText(field, value);
+}
+
+inline Status WorkAreas::Replace(const FieldName& field, const Number& value) {
+  const int index = IndexOf(field);
+  if (index >= 0) {
+    DbfTable& table = *Current().table;
+    const FieldDef& def = table.fields()[static_cast<size_t>(index)];
+    if (def.type == 'N') {
+      std::string_view bytes;
+      const bool fits = number_text_.Format(value, def.width, def.decimals, &bytes);
+      table.SetFieldBytes(index, bytes);
+      return fits ? Status::Ok() : NumberTooWide(def);
+    }
+  }
+  return StoreNumber(field, value);
+}
+
+inline Status WorkAreas::Continue() {
+  Area& area = Current();
+  if (area.has_condition && area.field_index >= 0 && !area.table->eof() &&
+      area.table->SeekNextHeld(area.field_index, area.needle, &area.found)) {
+    return Status::Ok();
+  }
+  return ContinueFurther();
+}
+
+inline std::string_view WorkAreas::FieldKept(const FieldName& field) const {
+  const int index = IndexOf(field);
+  if (index < 0) return std::string_view();
+  return Current().table->FieldKept(index);
+}
 
 }  // namespace citewalk
 

@@ -241,10 +241,35 @@ Text Str(const Number& number) {
 
 int64_t At(std::string_view needle, std::string_view haystack) {
   if (needle.size() == 1) {
-    // One byte, the usual delimiter: the byte scan of the C library.
-    const void* hit =
-        haystack.empty() ? nullptr : std::memchr(haystack.data(), needle[0], haystack.size());
-    return hit == nullptr ? 0 : static_cast<const char*>(hit) - haystack.data() + 1;
+    // One byte, the usual delimiter, mostly found within the first bytes of
+    // a short part: they are taken sixteen at a time (where the processor
+    // compares 16 bytes at once) or eight at a time, the lowest mark being
+    // the byte's first place. Beyond them the byte scan of the C library
+    // takes over, and a short rest is looked at byte by byte.
+    constexpr size_t kNearStart = 32;
+    const char* begin = haystack.data();
+    const size_t size = haystack.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i < kNearStart && i + 16 <= size; i += 16) {
+      const uint32_t marks = ByteMarks16(begin + i, needle[0]);
+      if (marks != 0) return static_cast<int64_t>(i + std::countr_zero(marks)) + 1;
+    }
+#endif
+    if constexpr (kWordMarksInOrder) {
+      for (; i < kNearStart && i + 8 <= size; i += 8) {
+        const uint64_t marks = WordMarks(begin + i, needle[0]);
+        if (marks != 0) return static_cast<int64_t>(i + std::countr_zero(marks) / 8) + 1;
+      }
+    }
+    if (size - i < 8) {
+      for (; i < size; ++i) {
+        if (begin[i] == needle[0]) return static_cast<int64_t>(i) + 1;
+      }
+      return 0;
+    }
+    const void* hit = std::memchr(begin + i, needle[0], size - i);
+    return hit == nullptr ? 0 : static_cast<const char*>(hit) - begin + 1;
   }
   const char* at = FindBytes(haystack, needle);
   return at == nullptr ? 0 : static_cast<int64_t>(at - haystack.data()) + 1;
@@ -252,12 +277,48 @@ int64_t At(std::string_view needle, std::string_view haystack) {
 
 int64_t Rat(std::string_view needle, std::string_view haystack) {
   if (needle.empty() || needle.size() > haystack.size()) return 0;
-  // Candidates are found from the end by the needle's first byte, so a long
-  // haystack costs a byte scan, not a comparison at every position.
   const char* begin = haystack.data();
   const char first = needle[0];
   const size_t rest = needle.size() - 1;
   size_t span = haystack.size() - rest;  // positions a match can start at
+  // A closing tag mostly stands among the last bytes of a line: the last
+  // positions are taken sixteen at a time from the end (where the processor
+  // compares 16 bytes at once) or eight at a time, and the marked ones are
+  // compared in full, the highest first.
+  constexpr size_t kNearEnd = 32;
+  const size_t near = span > kNearEnd ? span - kNearEnd : 0;
+#if defined(__SSE2__)
+  for (; span >= near + 16; span -= 16) {
+    const char* block = begin + span - 16;
+    for (uint32_t marks = PairMarks16(block, first, needle.back(), needle.size()); marks != 0;) {
+      const int top = 31 - std::countl_zero(marks);
+      if (SameBytes(block + top, needle.data(), needle.size())) {
+        return static_cast<int64_t>(span - 16 + static_cast<size_t>(top)) + 1;
+      }
+      marks &= ~(uint32_t{1} << top);
+    }
+  }
+#endif
+  if constexpr (kWordMarksInOrder) {
+    for (; span >= near + 8; span -= 8) {
+      for (uint64_t marks = WordMarks(begin + span - 8, first); marks != 0;) {
+        const int top = 63 - std::countl_zero(marks);
+        const size_t pos = span - 8 + static_cast<size_t>(top / 8);
+        if (SameBytes(begin + pos, needle.data(), needle.size())) {
+          return static_cast<int64_t>(pos) + 1;
+        }
+        marks &= ~(uint64_t{1} << top);
+      }
+    }
+  }
+  for (; span > near; --span) {
+    const size_t pos = span - 1;
+    if (begin[pos] == first && SameBytes(begin + pos + 1, needle.data() + 1, rest)) {
+      return static_cast<int64_t>(pos) + 1;
+    }
+  }
+  // Further back, candidates are found by the needle's first byte, so a
+  // long haystack costs a byte scan, not a comparison at every position.
   while (span > 0) {
     const char* hit = LastByte(begin, first, span);
     if (hit == nullptr) return 0;
@@ -268,35 +329,6 @@ int64_t Rat(std::string_view needle, std::string_view haystack) {
     span = pos;
   }
   return 0;
-}
-
-namespace {
-
-// First byte (1-based) of the part that starts at `start`.
-int64_t FirstByte(int64_t length, int64_t start) {
-  if (start >= 1) return start;
-  if (start == 0) return 1;
-  // length >= 0 and start < 0: the sum cannot overflow.
-  int64_t before_end = length + start;
-  return before_end < 0 ? 1 : before_end + 1;
-}
-
-}  // namespace
-
-std::string_view SubstrView(std::string_view text, int64_t start) {
-  int64_t length = Len(text);
-  int64_t first = FirstByte(length, start);
-  if (first > length) return std::string_view();
-  return text.substr(static_cast<size_t>(first - 1));
-}
-
-std::string_view SubstrView(std::string_view text, int64_t start, int64_t count) {
-  int64_t length = Len(text);
-  int64_t first = FirstByte(length, start);
-  if (first > length || count <= 0) return std::string_view();
-  int64_t available = length - first + 1;
-  return text.substr(static_cast<size_t>(first - 1),
-                     static_cast<size_t>(std::min(count, available)));
 }
 
 Text Substr(std::string_view text, int64_t start) { return Text(SubstrView(text, start)); }
@@ -348,26 +380,6 @@ bool NumEqual(const Number& a, const Number& b) {
 bool NumLess(const Number& a, const Number& b) {
   if (a.is_whole && b.is_whole) return a.whole < b.whole;
   return a.AsDouble() < b.AsDouble();
-}
-
-bool NumLessEqual(const Number& a, const Number& b) {
-  if (a.is_whole && b.is_whole) return a.whole <= b.whole;
-  return a.AsDouble() <= b.AsDouble();
-}
-
-Number Add(const Number& a, const Number& b) {
-  if (a.is_whole && b.is_whole) {
-    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-    bool overflows =
-        (b.whole > 0 && a.whole > kMax - b.whole) || (b.whole < 0 && a.whole < kMin - b.whole);
-    if (!overflows) {
-      int64_t sum = a.whole + b.whole;
-      bool wide = sum > 9999999999LL || sum < -999999999LL;
-      return Number::Whole(sum, wide ? 20 : 10);
-    }
-  }
-  return Number::Decimal(a.AsDouble() + b.AsDouble(), 20);
 }
 
 }  // namespace citewalk

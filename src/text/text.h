@@ -9,6 +9,7 @@
 #define CITEWALK_TEXT_TEXT_H_
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -60,8 +61,8 @@ int64_t Rat(std::string_view needle, std::string_view haystack);
 Text Substr(std::string_view text, int64_t start);
 Text Substr(std::string_view text, int64_t start, int64_t count);
 // The same part in place, for a part that is cut again before it is kept.
-std::string_view SubstrView(std::string_view text, int64_t start);
-std::string_view SubstrView(std::string_view text, int64_t start, int64_t count);
+inline std::string_view SubstrView(std::string_view text, int64_t start);
+inline std::string_view SubstrView(std::string_view text, int64_t start, int64_t count);
 // Replaces every non-overlapping occurrence of `search`, left to right.
 Text StrTran(std::string_view text, std::string_view search, std::string_view replacement);
 // `count` blanks; empty for a count of 0 or less. Counts above kMaxSpace are
@@ -74,11 +75,63 @@ bool Contains(std::string_view needle, std::string_view haystack);
 // Numeric comparisons: whole numbers exactly, otherwise as doubles.
 bool NumEqual(const Number& a, const Number& b);
 bool NumLess(const Number& a, const Number& b);
-bool NumLessEqual(const Number& a, const Number& b);
+inline bool NumLessEqual(const Number& a, const Number& b);
 // Whole-number sum, exact, with display width 10, or 20 once it is above
 // 9999999999 or below -999999999. A sum beyond 64 bits, or one with a
 // decimal operand, is a decimal number.
-Number Add(const Number& a, const Number& b);
+inline Number Add(const Number& a, const Number& b);
+
+// The part cuts, the comparison and the sum are defined here, inline: the
+// row loop of a results page uses them on every row.
+namespace text_internal {
+
+// First byte (1-based) of the part that starts at `start`.
+inline int64_t FirstByte(int64_t length, int64_t start) {
+  if (start >= 1) return start;
+  if (start == 0) return 1;
+  // length >= 0 and start < 0: the sum cannot overflow.
+  const int64_t before_end = length + start;
+  return before_end < 0 ? 1 : before_end + 1;
+}
+
+}  // namespace text_internal
+
+inline std::string_view SubstrView(std::string_view text, int64_t start) {
+  const int64_t length = Len(text);
+  const int64_t first = text_internal::FirstByte(length, start);
+  if (first > length) return std::string_view();
+  return std::string_view(text.data() + static_cast<size_t>(first - 1),
+                          static_cast<size_t>(length - first + 1));
+}
+
+inline std::string_view SubstrView(std::string_view text, int64_t start, int64_t count) {
+  const int64_t length = Len(text);
+  const int64_t first = text_internal::FirstByte(length, start);
+  if (first > length || count <= 0) return std::string_view();
+  const int64_t available = length - first + 1;
+  return std::string_view(text.data() + static_cast<size_t>(first - 1),
+                          static_cast<size_t>(count < available ? count : available));
+}
+
+inline bool NumLessEqual(const Number& a, const Number& b) {
+  if (a.is_whole && b.is_whole) return a.whole <= b.whole;
+  return a.AsDouble() <= b.AsDouble();
+}
+
+inline Number Add(const Number& a, const Number& b) {
+  if (a.is_whole && b.is_whole) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const bool overflows =
+        (b.whole > 0 && a.whole > kMax - b.whole) || (b.whole < 0 && a.whole < kMin - b.whole);
+    if (!overflows) {
+      const int64_t sum = a.whole + b.whole;
+      const bool wide = sum > 9999999999LL || sum < -999999999LL;
+      return Number::Whole(sum, wide ? 20 : 10);
+    }
+  }
+  return Number::Decimal(a.AsDouble() + b.AsDouble(), 20);
+}
 
 }  // namespace citewalk
 

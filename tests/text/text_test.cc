@@ -183,6 +183,33 @@ TEST(SearchTest, FindsFirstAndLastOccurrence) {
   }
 }
 
+TEST(SearchTest, AgreesWithAPlainSearchWhereverTheNeedleStands) {
+  // The first and last bytes of a text are looked at in groups (16 or 8 at
+  // a time) before the rest is scanned: needles at every place of texts of
+  // every length up to past those groups, with near matches around them.
+  const std::string needles[] = {"</A>", ">", "<", "top>", "ab"};
+  for (const std::string& needle : needles) {
+    std::string decoy = needle;
+    decoy.back() = '.';
+    for (size_t length = 0; length <= 90; ++length) {
+      for (size_t place = 0; place <= length; ++place) {
+        std::string text(length, ' ');
+        for (size_t d = 0; d + decoy.size() <= length; d += decoy.size() + 2) {
+          text.replace(d, decoy.size(), decoy);
+        }
+        if (place + needle.size() <= length) text.replace(place, needle.size(), needle);
+        const size_t first = text.find(needle);
+        const size_t last = text.rfind(needle);
+        ASSERT_EQ(At(needle, text),
+                  first == std::string::npos ? 0 : static_cast<int64_t>(first) + 1)
+            << needle << " in " << length << " bytes at " << place;
+        ASSERT_EQ(Rat(needle, text), last == std::string::npos ? 0 : static_cast<int64_t>(last) + 1)
+            << needle << " in " << length << " bytes at " << place;
+      }
+    }
+  }
+}
+
 TEST(SubstrTest, StartsAndCountsOfAnySign) {
   std::string line;
   for (int i = 0; i < 999; ++i) line += static_cast<char>('a' + i % 26);

@@ -1,0 +1,68 @@
+// The search of held records agrees with a plain search of each record's
+// field wherever the needle stands: in a line's first bytes, which are
+// looked at in groups, beyond them, across two records and outside the
+// field, where it does not count.
+#include "tables/held_records.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace citewalk {
+namespace {
+
+// Whether the field [from, to) of `body` held as a record (blank flag, no
+// trailing blanks) holds `needle`.
+bool PlainFieldHolds(const std::string& body, size_t from, size_t to, std::string_view needle) {
+  std::string record = " " + body;
+  record.erase(record.find_last_not_of(' ') + 1);
+  if (record.size() <= from) return false;
+  return record.substr(from, std::min(record.size(), to) - from).find(needle) != std::string::npos;
+}
+
+TEST(HeldRecordsTest, FindAgreesWithAPlainSearchOfTheField) {
+  const std::string needle = "top>";
+  const size_t fields[][2] = {{1, 1000}, {1, 30}, {7, 1000}};
+  for (size_t length = 1; length <= 90; ++length) {
+    for (size_t place = 0; place <= length; ++place) {
+      // Near matches all along, the needle over them where it fits.
+      std::string body(length, '.');
+      for (size_t d = 0; d + 4 <= length; d += 6) body.replace(d, 4, "top.");
+      if (place + needle.size() <= length) body.replace(place, needle.size(), needle);
+      HeldRecords held;
+      const std::string_view bodies[] = {body};
+      ASSERT_EQ(held.Append(bodies, 1, 1 << 20), 1u);
+      for (const auto& field : fields) {
+        const uint32_t expected = PlainFieldHolds(body, field[0], field[1], needle) ? 1 : 0;
+        ASSERT_EQ(held.Find(1, 1, field[0], field[1], needle), expected)
+            << length << " bytes, needle at " << place << ", field from " << field[0];
+      }
+    }
+  }
+}
+
+TEST(HeldRecordsTest, FindNamesTheRecordOfTheFirstHitInTheField) {
+  // Lines of many lengths, the needle in one of them only, or split over
+  // the end of one line and the start of the next, which is no hit.
+  std::vector<std::string> lines;
+  for (size_t k = 0; k < 200; ++k) {
+    lines.push_back(std::string(k % 37 + 1, static_cast<char>('a' + k % 26)));
+  }
+  for (size_t target = 1; target < lines.size(); target += 7) {
+    std::vector<std::string> bodies_held = lines;
+    bodies_held[target - 1] += "to";
+    bodies_held[target] = "p>" + bodies_held[target] + "top>";
+    std::vector<std::string_view> bodies(bodies_held.begin(), bodies_held.end());
+    HeldRecords held;
+    ASSERT_EQ(held.Append(bodies.data(), bodies.size(), 1 << 20), bodies.size());
+    const uint32_t last = static_cast<uint32_t>(bodies.size());
+    EXPECT_EQ(held.Find(1, last, 1, 1000, "top>"), target + 1) << "target " << target;
+    EXPECT_EQ(held.Find(static_cast<uint32_t>(target + 2), last, 1, 1000, "top>"), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace citewalk

@@ -10,6 +10,7 @@
 #include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
+#include "tables/short_moves.h"
 #include "tables/work_areas.h"
 #include "urllist/output_channel.h"
 
@@ -28,29 +29,10 @@ const FieldName kTcField("TC");
 const FieldName kCitingField("CITING");
 
 // Copies a short part of a URL (a patent number, a field part) and returns
-// the end of the copy. Parts of 4 to 16 bytes take two fixed-size moves,
-// which need no call.
+// the end of the copy.
 inline char* CopyPart(char* to, std::string_view part) {
-  const size_t n = part.size();
-  const char* from = part.data();
-  if (n >= 8 && n <= 16) {
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4 && n < 8) {
-    uint32_t head = 0;
-    uint32_t tail = 0;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n > 0) {
-    std::memcpy(to, from, n);
-  }
-  return to + n;
+  CopyShort(to, part.data(), part.size());
+  return to + part.size();
 }
 
 // Makes `url`, which holds the server and the query prefix in its first
@@ -62,33 +44,27 @@ inline char* NumberPartsAt(size_t prefix, size_t length, Text* url) {
   return url->data() + prefix;
 }
 
-// The two forms build the URL after the prefix. Their fixed parts are
-// written at a known size, which takes no call. Each returns the length of
-// the URL built.
-size_t ReferenceQueryInto(size_t prefix, std::string_view number, Text* url) {
-  constexpr std::string_view kFieldPart = ".UREF.&OS=ref/";
-  constexpr std::string_view kResultPart = "&RS=REF/";
-  const size_t length = prefix + 3 * number.size() + kFieldPart.size() + kResultPart.size();
+// Builds the URL after the prefix and returns its length. Inlined into the
+// two forms, so that the fixed parts are written at a known size, which
+// takes no call.
+inline size_t QueryInto(size_t prefix, std::string_view number, std::string_view field_part,
+                        std::string_view result_part, Text* url) {
+  const size_t length = prefix + 3 * number.size() + field_part.size() + result_part.size();
   char* at = NumberPartsAt(prefix, length, url);
   at = CopyPart(at, number);
-  at = CopyPart(at, kFieldPart);
+  at = CopyPart(at, field_part);
   at = CopyPart(at, number);
-  at = CopyPart(at, kResultPart);
+  at = CopyPart(at, result_part);
   CopyPart(at, number);
   return length;
 }
 
+size_t ReferenceQueryInto(size_t prefix, std::string_view number, Text* url) {
+  return QueryInto(prefix, number, ".UREF.&OS=ref/", "&RS=REF/", url);
+}
+
 size_t PatentNumberQueryInto(size_t prefix, std::string_view number, Text* url) {
-  constexpr std::string_view kFieldPart = ".PN.&OS=pn/";
-  constexpr std::string_view kResultPart = "&RS=PN/";
-  const size_t length = prefix + 3 * number.size() + kFieldPart.size() + kResultPart.size();
-  char* at = NumberPartsAt(prefix, length, url);
-  at = CopyPart(at, number);
-  at = CopyPart(at, kFieldPart);
-  at = CopyPart(at, number);
-  at = CopyPart(at, kResultPart);
-  CopyPart(at, number);
-  return length;
+  return QueryInto(prefix, number, ".PN.&OS=pn/", "&RS=PN/", url);
 }
 
 // The part every URL begins with.

@@ -141,11 +141,6 @@ uint32_t HeldRecords::Find(uint32_t first, uint32_t last, size_t from, size_t to
                            std::string_view needle) const {
   if (needle.empty() || first > last || last > size()) return 0;
   if (!in_order_) return FindEach(first, last, from, to, needle);
-  // A continue mostly finds its line in the record it starts from: that
-  // record alone is searched first, with a search bounded to its field.
-  if (FoundIn(spans_[first - 1], from, to, needle)) return first;
-  if (first == last) return 0;
-  ++first;
   const size_t begin = spans_[first - 1].offset;
   const size_t end = spans_[last - 1].offset + spans_[last - 1].length;
   const std::string_view block(bytes_.get() + begin, end - begin);

@@ -113,6 +113,14 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
   const size_t prefix = line.size();
   // The error of a QOUT that could not write its line, until it is settled.
   Status failed;
+  // QOUT of the URL line of the current statement, the first `length` bytes
+  // of `line`; the observer hears the URL with the row it was written for.
+  auto write_url_line = [&](size_t length) {
+    const std::string_view written(line.data(), length);
+    if (!output.QOutLine(written, &failed) && !SettleWrite(run, output, &failed)) return false;
+    if (observer != nullptr) observer->UrlWritten(tables.RecNo(), UrlOf(written));
+    return true;
+  };
 
   if (!run.Step(142)) return false;
   tables.Select("2");
@@ -131,13 +139,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
       if (!run.Step(149)) return false;
       const size_t length =
           ReferenceQueryInto(prefix, TrimView(tables.FieldView(kPatnrField)), &line);
-      if (!output.QOutLine(std::string_view(line.data(), length), &failed) &&
-          !SettleWrite(run, output, &failed)) {
-        return false;
-      }
-      if (observer != nullptr) {
-        observer->UrlWritten(tables.RecNo(), UrlOf(std::string_view(line.data(), length)));
-      }
+      if (!write_url_line(length)) return false;
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
     }
@@ -163,13 +165,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
       if (!run.Step(156)) return false;
       const size_t length =
           PatentNumberQueryInto(prefix, TrimView(tables.FieldView(kCitingField)), &line);
-      if (!output.QOutLine(std::string_view(line.data(), length), &failed) &&
-          !SettleWrite(run, output, &failed)) {
-        return false;
-      }
-      if (observer != nullptr) {
-        observer->UrlWritten(tables.RecNo(), UrlOf(std::string_view(line.data(), length)));
-      }
+      if (!write_url_line(length)) return false;
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;

@@ -35,6 +35,8 @@ inline constexpr int kOtherError = 31;
 struct OpenResult {
   NativeFile file = kNoFile;
   int os_code = 0;  // 0 on success
+  // OpenForRead: the file's size when it was opened, or -1 when not known.
+  int64_t size = -1;
 };
 
 // Opens an existing file for reading only, shared with other programs; a
@@ -58,6 +60,9 @@ int64_t WriteAt(NativeFile file, const void* data, size_t count, uint64_t offset
 // may grow to `size` meanwhile. False with *os_code (112) when the room is
 // not there. A file system that cannot reserve counts as success.
 bool Reserve(NativeFile file, uint64_t size, int* os_code);
+// The bytes still free for this program on the disk that holds `file`, or
+// -1 when that is not known.
+int64_t AvailableRoom(NativeFile file);
 // Cuts the file to `size` bytes.
 bool Truncate(NativeFile file, uint64_t size, int* os_code);
 // Current size of the file, or -1.

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -121,7 +122,7 @@ OpenResult OpenForRead(const std::string& name) {
     ::close(fd);
     return OpenResult{kNoFile, kLockHeld};
   }
-  return OpenResult{fd, 0};
+  return OpenResult{fd, 0, static_cast<int64_t>(st.st_size)};
 }
 
 OpenResult CreateExclusive(const std::string& name) {
@@ -211,6 +212,13 @@ bool Reserve(NativeFile file, uint64_t size, int* os_code) {
   if (failure == 0 || failure == EOPNOTSUPP || failure == ENOSYS) return true;
   if (os_code != nullptr) *os_code = DosCodeFromNative(failure);
   return false;
+}
+
+int64_t AvailableRoom(NativeFile file) {
+  struct statvfs disk;
+  if (::fstatvfs(static_cast<int>(file), &disk) != 0) return -1;
+  const uint64_t room = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+  return room > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(room);
 }
 
 int64_t FileSize(NativeFile file) {

@@ -179,6 +179,11 @@ bool Reserve(NativeFile file, uint64_t size, int* os_code) {
   return false;
 }
 
+int64_t AvailableRoom(NativeFile) {
+  // Not asked here: the callers then keep to the exact room.
+  return -1;
+}
+
 int64_t FileSize(NativeFile file) {
   LARGE_INTEGER size = {};
   if (!::GetFileSizeEx(AsHandle(file), &size)) return -1;

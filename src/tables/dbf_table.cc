@@ -16,6 +16,9 @@ namespace {
 
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr uint32_t kSeekPollRecords = 4096;
+// Free disk space past which room that held records no longer need is kept
+// (see SecureAppended).
+constexpr int64_t kRoomToSpare = int64_t{256} << 20;
 constexpr char kDeletedFlag = '*';
 constexpr char kLiveFlag = ' ';
 constexpr char kEndOfFile = 0x1A;
@@ -459,8 +462,12 @@ Status DbfTable::SecureAppended() {
   if (!in_memory_) return WritePending();
   uint64_t size = RecordOffset(record_count_ + 1) + 1;  // the end-of-file byte included
   if (size == reserved_) return Status::Ok();
+  // Room beyond what the records need goes back, as a pack gives it back;
+  // but while the disk has room to spare, what goes back could not make any
+  // other write fail, and giving it back only to take it again at the next
+  // larger page costs a disk operation each time. The close cuts the file.
+  if (size < reserved_ && platform::AvailableRoom(file_) >= kRoomToSpare) return Status::Ok();
   int code = 0;
-  // Room beyond what the records need goes back, as a pack gives it back.
   written_ = true;
   bool secured = size > reserved_ ? platform::Reserve(file_, size, &code)
                                   : platform::Truncate(file_, size, &code);

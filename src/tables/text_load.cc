@@ -60,17 +60,22 @@ Status LoadText(const std::string& file_name, DbfTable& table,
   TableSink sink(table);
   LineSplitter splitter(table.body_length(), &sink);
   std::unique_ptr<char[]> buffer(new char[kReadBlock]);
+  int64_t total = 0;
   for (;;) {
     int code = 0;
     int64_t got = platform::Read(file.get(), buffer.get(), kReadBlock, &code);
     if (got < 0) return Status::Error(TextReadError(file_name, code));
     if (got == 0) break;
+    total += got;
     if (!splitter.Feed(std::string_view(buffer.get(), static_cast<size_t>(got))))
       return std::move(sink.appended());
     if (cancelled && cancelled()) {
       *was_cancelled = true;
       return Status::Ok();
     }
+    // A short read that brings the file to the size it had when opened is
+    // its end; another read would only say so.
+    if (got < static_cast<int64_t>(kReadBlock) && total == opened.size) break;
   }
   if (!splitter.Finish()) return std::move(sink.appended());
   return table.SecureAppended();

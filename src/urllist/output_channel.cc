@@ -10,6 +10,9 @@ namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr char kEndOfFile = 0x1A;
 constexpr size_t kFileBuffer = 64 * 1024;
+// Free disk space past which the file's room is reserved further ahead.
+constexpr int64_t kRoomToSpare = int64_t{256} << 20;
+constexpr uint64_t kRoomAheadWhenSpare = 1024 * 1024;
 
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view lower) {
   if (text.size() < lower.size()) return false;
@@ -146,8 +149,13 @@ Status OutputChannel::SecureRoom(const char* operation) {
   uint64_t needed = file_bytes_ + (pending_end_ - pending_from_);
   if (needed <= room_) return Status::Ok();
   int os_code = 0;
-  if (platform::Reserve(file_, needed + kFileBuffer, &os_code)) {
-    room_ = needed + kFileBuffer;
+  // Room ahead by a buffer's worth, or by many while the disk has plenty to
+  // spare: each reservation costs a disk operation, and the writes into a
+  // file's reserved room cost more when it comes in small steps.
+  const uint64_t ahead =
+      platform::AvailableRoom(file_) >= kRoomToSpare ? kRoomAheadWhenSpare : kFileBuffer;
+  if (platform::Reserve(file_, needed + ahead, &os_code)) {
+    room_ = needed + ahead;
     return Status::Ok();
   }
   // Near the end of the room: only what is written and held.

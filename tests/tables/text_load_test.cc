@@ -151,6 +151,34 @@ TEST_F(TextLoadTest, LongLinesAndLineEndsAcrossReadBlocks) {
   EXPECT_TRUE(tables_.Eof());
 }
 
+TEST_F(TextLoadTest, APageIsReadToItsLastByteWhateverItsSize) {
+  // Sizes about the 64 KiB read block: the load must neither stop at a
+  // short read before the end nor lose a last line without CR LF.
+  for (size_t size : {1u, 65535u, 65536u, 65537u, 131072u, 131075u}) {
+    SCOPED_TRACE(size);
+    std::string page;
+    uint32_t lines = 0;
+    while (page.size() + 102 <= size) {
+      page += std::string(100, static_cast<char>('a' + lines % 26)) + "\r\n";
+      ++lines;
+    }
+    const std::string last(size - page.size(), 'z');
+    page += last;
+    Write("p1.txt", page);
+    MakeData();
+    ASSERT_TRUE(tables_.AppendFromText("p1.txt").ok());
+    ASSERT_TRUE(tables_.GoTop().ok());
+    for (uint32_t k = 0; k < lines; ++k) ASSERT_TRUE(tables_.Skip().ok());
+    EXPECT_EQ(tables_.RecNo(), lines + 1);
+    std::string expected = last;
+    expected.resize(999, ' ');
+    EXPECT_EQ(tables_.FieldText("LINE"), expected);
+    ASSERT_TRUE(tables_.Skip().ok());
+    EXPECT_TRUE(tables_.Eof());
+    ASSERT_TRUE(tables_.CloseAll().ok());
+  }
+}
+
 TEST_F(TextLoadTest, AMissingFileIsAnOpenErrorAndAppendsNothing) {
   MakeCited();
   Status s = tables_.AppendFromText("list.txt");

@@ -2,6 +2,8 @@
 
 namespace citewalk {
 
+void ErrorDeleter::operator()(RuntimeError* error) const { delete error; }
+
 std::string ErrorMessage(const RuntimeError& error) {
   std::string message = error.severity == Severity::kError ? "Error " : "Warning ";
   message += error.subsystem.empty() ? "???" : error.subsystem;

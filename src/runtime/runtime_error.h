@@ -45,6 +45,12 @@ struct RuntimeError {
   std::vector<CallLevel> levels;
 };
 
+// Deletes a status's error out of line, so that destroying the usual ok
+// status is a test of one pointer wherever it happens.
+struct ErrorDeleter {
+  void operator()(RuntimeError* error) const;
+};
+
 class Status {
  public:
   enum class Kind { kOk, kError, kCancelled };
@@ -54,11 +60,11 @@ class Status {
   Status() = default;
   Status(const Status& other)
       : kind_(other.kind_),
-        error_(other.error_ ? std::make_unique<RuntimeError>(*other.error_) : nullptr) {}
+        error_(other.error_ ? MakeError(*other.error_) : nullptr) {}
   Status& operator=(const Status& other) {
     if (this != &other) {
       kind_ = other.kind_;
-      error_ = other.error_ ? std::make_unique<RuntimeError>(*other.error_) : nullptr;
+      error_ = other.error_ ? MakeError(*other.error_) : nullptr;
     }
     return *this;
   }
@@ -69,14 +75,14 @@ class Status {
   static Status Error(RuntimeError error) {
     Status s;
     s.kind_ = Kind::kError;
-    s.error_ = std::make_unique<RuntimeError>(std::move(error));
+    s.error_ = MakeError(std::move(error));
     return s;
   }
   // A cancel key was seen inside the runtime operations named by `levels`.
   static Status Cancelled(std::vector<CallLevel> levels) {
     Status s;
     s.kind_ = Kind::kCancelled;
-    s.error_ = std::make_unique<RuntimeError>();
+    s.error_ = MakeError(RuntimeError());
     s.error_->levels = std::move(levels);
     return s;
   }
@@ -88,7 +94,7 @@ class Status {
   // An ok status reads as an empty error.
   const RuntimeError& error() const { return error_ ? *error_ : NoError(); }
   RuntimeError& error() {
-    if (!error_) error_ = std::make_unique<RuntimeError>();
+    if (!error_) error_ = MakeError(RuntimeError());
     return *error_;
   }
   // Adds an outer runtime level (a caller operation) to the levels.
@@ -98,13 +104,17 @@ class Status {
   }
 
  private:
+  using ErrorPointer = std::unique_ptr<RuntimeError, ErrorDeleter>;
+  static ErrorPointer MakeError(RuntimeError error) {
+    return ErrorPointer(new RuntimeError(std::move(error)));
+  }
   static const RuntimeError& NoError() {
     static const RuntimeError none;
     return none;
   }
 
   Kind kind_ = Kind::kOk;
-  std::unique_ptr<RuntimeError> error_;
+  ErrorPointer error_;
 };
 
 // Message line of the alert box and the report, e.g.

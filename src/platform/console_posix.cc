@@ -210,6 +210,12 @@ void PosixConsole::FlushOutput() {
 
 void PosixConsole::Write(std::string_view bytes) {
   if (!output_terminal_) {
+    // The usual write: a line that fits after what is collected.
+    if (bytes.size() < kOutputBuffer - output_used_ && !bytes.empty() && output_buffer_) {
+      std::memcpy(output_buffer_.get() + output_used_, bytes.data(), bytes.size());
+      output_used_ += bytes.size();
+      return;
+    }
     if (output_used_ + bytes.size() > kOutputBuffer) FlushOutput();
     if (bytes.size() >= kOutputBuffer) {
       WriteAll(kOutput, bytes, false);

@@ -413,12 +413,6 @@ Number WorkAreas::FieldNumber(std::string_view field) const {
   return FieldNumber(FieldName(field));
 }
 
-std::string_view WorkAreas::FieldView(const FieldName& field) const {
-  const int index = IndexOf(field);
-  if (index < 0) return std::string_view();
-  return Current().table->FieldBytes(index);
-}
-
 Number WorkAreas::FieldNumber(const FieldName& field) const {
   const int index = IndexOf(field);
   if (index < 0) return Number();

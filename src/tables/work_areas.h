@@ -134,8 +134,13 @@ class WorkAreas {
   // held in memory without them.
   std::string_view FieldKept(std::string_view field) const;
   Number FieldNumber(std::string_view field) const;
-  // The same for a field named in the code, looked up once per table.
-  std::string_view FieldView(const FieldName& field) const;
+  // The same for a field named in the code, looked up once per table; the
+  // view inline, as the URL list reads two fields of every row.
+  std::string_view FieldView(const FieldName& field) const {
+    const int index = IndexOf(field);
+    if (index < 0) return std::string_view();
+    return Current().table->FieldBytes(index);
+  }
   std::string_view FieldKept(const FieldName& field) const;
   Number FieldNumber(const FieldName& field) const;
 

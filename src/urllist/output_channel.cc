@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr char kEndOfFile = 0x1A;
-constexpr size_t kFileBuffer = 64 * 1024;
 // Free disk space past which the file's room is reserved further ahead.
 constexpr int64_t kRoomToSpare = int64_t{256} << 20;
 constexpr uint64_t kRoomAheadWhenSpare = 1024 * 1024;
@@ -51,24 +50,10 @@ Status OutputChannel::QOutLine(std::string_view line) {
   return error;
 }
 
-bool OutputChannel::QOutLine(std::string_view line, Status* error) {
-  if (console_.output_is_terminal()) {
-    shown_.assign(kLineBreak);
-    AppendForTerminal(shown_, line.substr(kLineBreak.size()));
-    console_.Write(shown_);
-  } else {
-    console_.Write(line);
-  }
-  if (!alternate_on_ || file_ == platform::kNoFile) return true;
-  if (pending_end_ + line.size() > kFileBuffer) {
-    *error = WriteToFile(line, "QOUT");
-    return error->ok();
-  }
-  // The usual line: collected, and mostly within the room reserved.
-  Collect(line);
-  if (file_bytes_ + (pending_end_ - pending_from_) <= room_) return true;
-  *error = SecureRoom("QOUT");
-  return error->ok();
+void OutputChannel::ShowOnTerminal(std::string_view line) {
+  shown_.assign(kLineBreak);
+  AppendForTerminal(shown_, line.substr(kLineBreak.size()));
+  console_.Write(shown_);
 }
 
 Status OutputChannel::QOut() {

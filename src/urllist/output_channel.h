@@ -38,7 +38,8 @@ namespace citewalk {
 
 class OutputChannel {
  public:
-  explicit OutputChannel(platform::Console& console) : console_(console) {}
+  explicit OutputChannel(platform::Console& console)
+      : console_(console), terminal_(console.output_is_terminal()) {}
   ~OutputChannel();
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
@@ -51,8 +52,24 @@ class OutputChannel {
   // bytes go to the console and the file without being copied first.
   Status QOutLine(std::string_view line);
   // The same for a caller that writes many lines: true when the line is
-  // written, false with the error QOutLine() would return in *error.
-  bool QOutLine(std::string_view line, Status* error);
+  // written, false with the error QOutLine() would return in *error. The
+  // usual line, collected within the file's room, takes no further call.
+  bool QOutLine(std::string_view line, Status* error) {
+    if (terminal_) {
+      ShowOnTerminal(line);
+    } else {
+      console_.Write(line);
+    }
+    if (!alternate_on_ || file_ == platform::kNoFile) return true;
+    if (pending_end_ + line.size() <= kFileBuffer) {
+      Collect(line);
+      if (file_bytes_ + (pending_end_ - pending_from_) <= room_) return true;
+      *error = SecureRoom("QOUT");
+    } else {
+      *error = WriteToFile(line, "QOUT");
+    }
+    return error->ok();
+  }
   // Writes what is held for the alternate file (the retry of a QOut()).
   Status FlushAlternate();
   // SET 18: "on..." (any case) switches on, "off..." switches off.
@@ -70,6 +87,11 @@ class OutputChannel {
   bool alternate_open() const { return file_ != platform::kNoFile; }
 
  private:
+  // Bytes collected for the file before they are written.
+  static constexpr size_t kFileBuffer = 64 * 1024;
+
+  // Writes CR LF and the text of `line` as a terminal is shown it.
+  void ShowOnTerminal(std::string_view line);
   Status WriteToFile(std::string_view bytes, const char* operation);
   // Adds `bytes` to what is held for the file: one copy when pending_ is
   // long enough, as it mostly is.
@@ -87,6 +109,7 @@ class OutputChannel {
   Status CloseFile();
   void Release();
   platform::Console& console_;
+  const bool terminal_;  // standard output is a terminal
   bool alternate_on_ = false;
   platform::NativeFile file_ = platform::kNoFile;
   // Bytes for the file not yet written: the first pending_end_ bytes of

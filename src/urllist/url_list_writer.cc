@@ -1,6 +1,6 @@
 #include "urllist/url_list_writer.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "runtime/step_runner.h"
 #include "tables/short_moves.h"
 #include "tables/work_areas.h"
+#include "text/text.h"
 #include "urllist/output_channel.h"
 
 namespace citewalk {
@@ -28,67 +29,130 @@ const FieldName kPatnrField("PATNR");
 const FieldName kTcField("TC");
 const FieldName kCitingField("CITING");
 
-// Copies a short part of a URL (a patent number, a field part) and returns
-// the end of the copy.
-inline char* CopyPart(char* to, std::string_view part) {
-  CopyShort(to, part.data(), part.size());
-  return to + part.size();
+// Every part of a URL after the prefix (a patent number, a field part) is
+// stored with one move of this many bytes: what the move puts after the part
+// is overwritten by the next part, or lies past the end of the URL.
+constexpr size_t kPartRoom = 16;
+constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+
+// A part of a URL in the first `size` bytes of a move's worth.
+struct Part {
+  char bytes[kPartRoom];
+  size_t size;
+};
+
+constexpr Part FixedPart(std::string_view text) {
+  Part part{};
+  for (size_t i = 0; i < text.size(); ++i) part.bytes[i] = text[i];
+  part.size = text.size();
+  return part;
 }
 
-// Makes `url`, which holds the server and the query prefix in its first
-// `prefix` bytes, long enough for a URL of `length` bytes, and returns where
-// the number's parts go. `url` only grows (one length check instead of one
-// per part): bytes after `length` are left from a longer URL before it.
-inline char* NumberPartsAt(size_t prefix, size_t length, Text* url) {
-  if (url->size() < length) url->resize(length);
-  return url->data() + prefix;
+// The fixed parts of the two URL forms.
+constexpr Part kReferenceField = FixedPart(".UREF.&OS=ref/");
+constexpr Part kReferenceResult = FixedPart("&RS=REF/");
+constexpr Part kNumberField = FixedPart(".PN.&OS=pn/");
+constexpr Part kNumberResult = FixedPart("&RS=PN/");
+
+// How many of the eight bytes of a little-endian `word` come before its
+// trailing blanks: the bits left when the blanks are cancelled out.
+inline size_t KeptOfEight(uint64_t word) {
+  const uint64_t others = word ^ kEightBlanks;
+  return others == 0 ? 0 : 8 - static_cast<size_t>(std::countl_zero(others)) / 8;
 }
 
-// Builds the URL after the prefix and returns its length. Inlined into the
-// two forms, so that the fixed parts are written at a known size, which
-// takes no call.
-inline size_t QueryInto(size_t prefix, std::string_view number, std::string_view field_part,
-                        std::string_view result_part, Text* url) {
-  const size_t length = prefix + 3 * number.size() + field_part.size() + result_part.size();
-  char* at = NumberPartsAt(prefix, length, url);
-  at = CopyPart(at, number);
-  at = CopyPart(at, field_part);
-  at = CopyPart(at, number);
-  at = CopyPart(at, result_part);
-  CopyPart(at, number);
+// How many of the kPartRoom bytes at `bytes` come before their trailing
+// blanks.
+inline size_t KeptOfPart(const char* bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t low;
+    uint64_t high;
+    std::memcpy(&low, bytes, 8);
+    std::memcpy(&high, bytes + 8, 8);
+    return high != kEightBlanks ? 8 + KeptOfEight(high) : KeptOfEight(low);
+  } else {
+    return TrimView(std::string_view(bytes, kPartRoom)).size();
+  }
+}
+
+// The patent number a field of at most kPartRoom bytes holds, its bytes
+// without the trailing blanks, as a part: the field is moved into blanks and
+// trimmed there, without a loop. False for a wider field.
+inline bool NumberPart(std::string_view field, Part* number) {
+  if (field.size() > kPartRoom) return false;
+  FillBlanks(number->bytes, kPartRoom);
+  CopyShort(number->bytes, field.data(), field.size());
+  number->size = KeptOfPart(number->bytes);
+  return true;
+}
+
+inline char* PutPart(char* at, const Part& part) {
+  std::memcpy(at, part.bytes, kPartRoom);
+  return at + part.size;
+}
+
+inline char* PutBytes(char* at, std::string_view bytes) {
+  std::memcpy(at, bytes.data(), bytes.size());
+  return at + bytes.size();
+}
+
+// The room a URL line built of parts takes after its prefix: the number
+// three times and the two fixed parts, each at most a part long, and the
+// last move's overhang.
+constexpr size_t kPartsRoom = 6 * kPartRoom;
+
+// QueryInto() for a field wider than a part (one of another table than the
+// run's own): the number is copied as long as it is, and `url` is made long
+// enough for it. Out of line, so that the usual way stays small.
+[[gnu::noinline]] size_t WideQueryInto(size_t prefix, std::string_view field,
+                                       const Part& field_part, const Part& result_part, Text* url) {
+  const std::string_view number = TrimView(field);
+  const size_t length = prefix + 3 * number.size() + field_part.size + result_part.size;
+  if (url->size() < length + kPartRoom) url->resize(length + kPartRoom);
+  char* at = url->data() + prefix;
+  at = PutBytes(at, number);
+  at = PutPart(at, field_part);
+  at = PutBytes(at, number);
+  at = PutPart(at, result_part);
+  PutBytes(at, number);
   return length;
 }
 
-size_t ReferenceQueryInto(size_t prefix, std::string_view number, Text* url) {
-  return QueryInto(prefix, number, ".UREF.&OS=ref/", "&RS=REF/", url);
+// Builds the URL's parts after the first `prefix` bytes of `url` (the line
+// break, the server and the query prefix), the number of `field` three
+// times, and returns the line's length. `url` holds at least kPartsRoom
+// bytes after the prefix, and only grows: bytes after the line are left
+// from a longer one.
+inline size_t QueryInto(size_t prefix, std::string_view field, const Part& field_part,
+                        const Part& result_part, Text* url) {
+  Part number;
+  if (!NumberPart(field, &number))
+    return WideQueryInto(prefix, field, field_part, result_part, url);
+  char* at = url->data() + prefix;
+  at = PutPart(at, number);
+  at = PutPart(at, field_part);
+  at = PutPart(at, number);
+  at = PutPart(at, result_part);
+  PutPart(at, number);
+  return prefix + 3 * number.size + field_part.size + result_part.size;
 }
 
-size_t PatentNumberQueryInto(size_t prefix, std::string_view number, Text* url) {
-  return QueryInto(prefix, number, ".PN.&OS=pn/", "&RS=PN/", url);
+// True when the two texts hold the same bytes; texts of 8 to 16 bytes (the
+// patent number fields) are compared as two overlapping words.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8 || n > 16) return a == b;
+  uint64_t a_head;
+  uint64_t a_tail;
+  uint64_t b_head;
+  uint64_t b_tail;
+  std::memcpy(&a_head, a.data(), 8);
+  std::memcpy(&a_tail, a.data() + n - 8, 8);
+  std::memcpy(&b_head, b.data(), 8);
+  std::memcpy(&b_tail, b.data() + n - 8, 8);
+  return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
 }
-
-// The part every URL begins with.
-Text QueryPrefix(const std::string& server) {
-  Text url(server);
-  url.append(kQueryPrefix);
-  return url;
-}
-
-}  // namespace
-
-Text ReferenceQuery(const std::string& server, const Text& number) {
-  Text url = QueryPrefix(server);
-  url.resize(ReferenceQueryInto(url.size(), number, &url));
-  return url;
-}
-
-Text PatentNumberQuery(const std::string& server, const Text& number) {
-  Text url = QueryPrefix(server);
-  url.resize(PatentNumberQueryInto(url.size(), number, &url));
-  return url;
-}
-
-namespace {
 
 // The URL of a line that QOutLine() writes.
 std::string_view UrlOf(std::string_view line) { return line.substr(kLineBreak.size()); }
@@ -109,8 +173,10 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
   // Each URL is built here, in the same storage, after the part they share;
   // the line break before it makes the storage the line QOUT writes.
   Text line(kLineBreak);
-  line.append(QueryPrefix(server));
+  line.append(server);
+  line.append(kQueryPrefix);
   const size_t prefix = line.size();
+  line.resize(prefix + kPartsRoom);
   // The error of a QOUT that could not write its line, until it is settled.
   Status failed;
   // QOUT of the URL line of the current statement, the first `length` bytes
@@ -137,8 +203,8 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     if (!run.Step(148)) return false;
     if (NumEqual(tables.FieldNumber(kTcField), one)) {
       if (!run.Step(149)) return false;
-      const size_t length =
-          ReferenceQueryInto(prefix, TrimView(tables.FieldView(kPatnrField)), &line);
+      const size_t length = QueryInto(prefix, tables.FieldView(kPatnrField), kReferenceField,
+                                      kReferenceResult, &line);
       if (!write_url_line(length)) return false;
       if (!run.Do(150, [&] { return tables.Skip(); })) return false;
       continue;
@@ -158,13 +224,13 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     }
     for (;;) {
       if (!run.Step(155)) return false;
-      if (!NumLessEqual(vars.v1, vars.vtc) || tables.FieldView(kPatnrField) != vars.vpatnr ||
-          tables.Eof()) {
+      if (!NumLessEqual(vars.v1, vars.vtc) ||
+          !SameBytes(tables.FieldView(kPatnrField), vars.vpatnr) || tables.Eof()) {
         break;
       }
       if (!run.Step(156)) return false;
       const size_t length =
-          PatentNumberQueryInto(prefix, TrimView(tables.FieldView(kCitingField)), &line);
+          QueryInto(prefix, tables.FieldView(kCitingField), kNumberField, kNumberResult, &line);
       if (!write_url_line(length)) return false;
       if (!run.Step(157)) return false;
       vars.v1 = Add(vars.v1, one);

@@ -11,8 +11,6 @@
 
 #include <string>
 
-#include "text/text.h"
-
 namespace citewalk {
 
 class FileFacilities;
@@ -25,10 +23,6 @@ struct RunState;
 bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
                   FileFacilities& files, const std::string& server,
                   RunObserver* observer = nullptr);
-
-// The two URL forms, `server` first.
-Text ReferenceQuery(const std::string& server, const Text& number);
-Text PatentNumberQuery(const std::string& server, const Text& number);
 
 }  // namespace citewalk
 

@@ -1,5 +1,7 @@
 #include "passes/list_finishing.h"
 
+#include <algorithm>
+
 #include "passes/buffer_write.h"
 #include "runtime/file_facilities.h"
 #include "runtime/run_state.h"
@@ -42,14 +44,18 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
   v.v2 = Number::Whole(Len(Trim(v.buffer)));
   if (!WriteBuffer(run, v, files, 175, v.v2.whole)) return false;
 
-  // The rest is copied as it is.
+  // The rest is copied as it is. BUFFER is blanked before each read; as a
+  // full read replaces all of it, its blanks are put back only where a
+  // short read leaves them.
   if (!run.Step(176)) return false;
   v.buffer = Space(kChunkSize);
   for (;;) {
     if (!run.Step(178)) return false;
-    v.v1 = Number::Whole(files.FRead(v.infile, v.buffer, kChunkSize));
+    const int64_t got = files.FRead(v.infile, v.buffer, kChunkSize);
+    v.v1 = Number::Whole(got);
     if (!run.Step(179)) return false;
-    if (NumLess(v.v1, Number::Whole(kChunkSize))) {
+    if (got < kChunkSize) {
+      std::fill(v.buffer.begin() + got, v.buffer.end(), ' ');
       if (!run.Step(180)) return false;
       v.v2 = Number::Whole(Len(Trim(v.buffer)));
       if (!WriteBuffer(run, v, files, 181, v.v2.whole)) return false;
@@ -57,8 +63,7 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
       break;
     }
     if (!WriteBuffer(run, v, files, 184, static_cast<int64_t>(v.buffer.size()))) return false;
-    if (!run.Step(186)) return false;
-    v.buffer.assign(static_cast<size_t>(kChunkSize), ' ');  // SPACE(512)
+    if (!run.Step(186)) return false;  // BUFFER = SPACE(512)
   }
 
   if (!run.Step(188)) return false;

@@ -158,6 +158,8 @@ class PosixConsole : public Console {
   void FlushLoneEscape(Clock::time_point now);
   void ScreenSize(int* columns, int* rows);
   void FlushOutput();
+  // Write() the whole way; out of line, so that the usual write stays short.
+  [[gnu::noinline]] void WriteFurther(std::string_view bytes);
 
   const bool terminal_;
   const bool output_terminal_;
@@ -209,13 +211,20 @@ void PosixConsole::FlushOutput() {
 }
 
 void PosixConsole::Write(std::string_view bytes) {
+  // The usual write off a terminal, bytes that fit after those collected,
+  // is one copy; the others take the longer way.
+  if (!output_terminal_ && output_buffer_ && !bytes.empty() &&
+      bytes.size() < kOutputBuffer - output_used_) {
+    char* to = output_buffer_.get() + output_used_;
+    output_used_ += bytes.size();
+    std::memcpy(to, bytes.data(), bytes.size());
+    return;
+  }
+  WriteFurther(bytes);
+}
+
+void PosixConsole::WriteFurther(std::string_view bytes) {
   if (!output_terminal_) {
-    // The usual write: a line that fits after what is collected.
-    if (bytes.size() < kOutputBuffer - output_used_ && !bytes.empty() && output_buffer_) {
-      std::memcpy(output_buffer_.get() + output_used_, bytes.data(), bytes.size());
-      output_used_ += bytes.size();
-      return;
-    }
     if (output_used_ + bytes.size() > kOutputBuffer) FlushOutput();
     if (bytes.size() >= kOutputBuffer) {
       WriteAll(kOutput, bytes, false);

@@ -56,14 +56,42 @@ void OutputChannel::ShowOnTerminal(std::string_view line) {
   console_.Write(shown_);
 }
 
+bool OutputChannel::FileLine(std::string_view line, Status* error) {
+  if (!alternate_on_ || file_ == platform::kNoFile) return true;
+  Status status;
+  if (pending_end_ + line.size() > kFileBuffer) {
+    status = WriteToFile(line, "QOUT");
+  } else {
+    Collect(line);
+    if (file_bytes_ + (pending_end_ - pending_from_) > room_) status = SecureRoom("QOUT");
+  }
+  RefreshQuickRoom();
+  if (status.ok()) return true;
+  *error = std::move(status);
+  return false;
+}
+
+void OutputChannel::RefreshQuickRoom() {
+  quick_room_ = 0;
+  if (!alternate_on_ || file_ == platform::kNoFile || pending_end_ >= kFileBuffer) return;
+  const uint64_t held = file_bytes_ + (pending_end_ - pending_from_);
+  if (held >= room_) return;
+  quick_room_ = std::min({kFileBuffer - pending_end_, pending_.size() - pending_end_,
+                          static_cast<size_t>(std::min<uint64_t>(room_ - held, kFileBuffer))});
+}
+
 Status OutputChannel::QOut() {
   console_.Write(kLineBreak);
-  return WriteToFile(kLineBreak, "QOUT");
+  Status status = WriteToFile(kLineBreak, "QOUT");
+  RefreshQuickRoom();
+  return status;
 }
 
 Status OutputChannel::FlushAlternate() {
   if (file_ == platform::kNoFile) return Status::Ok();
-  return FlushFile("QOUT");
+  Status status = FlushFile("QOUT");
+  RefreshQuickRoom();
+  return status;
 }
 
 void OutputChannel::SetAlternate(std::string_view on_off) {
@@ -72,9 +100,16 @@ void OutputChannel::SetAlternate(std::string_view on_off) {
   } else if (BeginsWithIgnoringCase(on_off, "off")) {
     alternate_on_ = false;
   }
+  RefreshQuickRoom();
 }
 
 Status OutputChannel::SetAlternateFile(const Text& name) {
+  Status status = ReplaceAlternateFile(name);
+  RefreshQuickRoom();
+  return status;
+}
+
+Status OutputChannel::ReplaceAlternateFile(const Text& name) {
   Status closed = CloseFile();
   if (!closed.ok() || name.empty()) return closed;
   std::string path = platform::WithDefaultExtension(name, ".txt");
@@ -188,10 +223,12 @@ Status OutputChannel::CloseFile() {
 
 void OutputChannel::AbandonAlternateFile() {
   if (file_ == platform::kNoFile) return;
-  if (CloseFile().ok()) return;
-  // What could be written stays; the room beyond it goes.
-  (void)platform::Truncate(file_, file_bytes_, nullptr);
-  Release();
+  if (!CloseFile().ok()) {
+    // What could be written stays; the room beyond it goes.
+    (void)platform::Truncate(file_, file_bytes_, nullptr);
+    Release();
+  }
+  RefreshQuickRoom();
 }
 
 void OutputChannel::Release() {

@@ -60,15 +60,11 @@ class OutputChannel {
     } else {
       console_.Write(line);
     }
-    if (!alternate_on_ || file_ == platform::kNoFile) return true;
-    if (pending_end_ + line.size() <= kFileBuffer) {
-      Collect(line);
-      if (file_bytes_ + (pending_end_ - pending_from_) <= room_) return true;
-      *error = SecureRoom("QOUT");
-    } else {
-      *error = WriteToFile(line, "QOUT");
-    }
-    return error->ok();
+    if (line.size() > quick_room_) return FileLine(line, error);
+    std::memcpy(pending_.data() + pending_end_, line.data(), line.size());
+    pending_end_ += line.size();
+    quick_room_ -= line.size();
+    return true;
   }
   // Writes what is held for the alternate file (the retry of a QOut()).
   Status FlushAlternate();
@@ -92,6 +88,13 @@ class OutputChannel {
 
   // Writes CR LF and the text of `line` as a terminal is shown it.
   void ShowOnTerminal(std::string_view line);
+  // QOutLine() of a line to the file that is not the usual one: no file
+  // takes it, it does not fit in the buffer, or the file's room must grow.
+  bool FileLine(std::string_view line, Status* error);
+  // Sets quick_room_ from the state; every public call that may change the
+  // state ends with it.
+  void RefreshQuickRoom();
+  Status ReplaceAlternateFile(const Text& name);
   Status WriteToFile(std::string_view bytes, const char* operation);
   // Adds `bytes` to what is held for the file: one copy when pending_ is
   // long enough, as it mostly is.
@@ -122,8 +125,12 @@ class OutputChannel {
   std::string path_;         // name of the open alternate file
   uint64_t file_bytes_ = 0;  // bytes in the file
   uint64_t room_ = 0;        // bytes the file has room for
-  std::string line_;         // the line QOut(text) is writing, its storage kept
-  std::string shown_;        // what a terminal is shown of a line, likewise
+  // Bytes a line may have and still be collected with one copy and no
+  // further check: within the buffer, pending_'s length and the room
+  // reserved in the file; 0 while no file takes lines.
+  size_t quick_room_ = 0;
+  std::string line_;   // the line QOut(text) is writing, its storage kept
+  std::string shown_;  // what a terminal is shown of a line, likewise
 };
 
 }  // namespace citewalk

@@ -154,6 +154,17 @@ inline bool SameBytes(std::string_view a, std::string_view b) {
   return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
 }
 
+// The prefix and the parts of a URL, without the line break before it.
+Text Query(const std::string& server, std::string_view number, const Part& field_part,
+           const Part& result_part) {
+  Text url(server);
+  url.append(kQueryPrefix);
+  const size_t prefix = url.size();
+  url.resize(prefix + kPartsRoom);
+  url.resize(QueryInto(prefix, number, field_part, result_part, &url));
+  return url;
+}
+
 // The URL of a line that QOutLine() writes.
 std::string_view UrlOf(std::string_view line) { return line.substr(kLineBreak.size()); }
 
@@ -166,6 +177,14 @@ bool SettleWrite(StepRunner& run, OutputChannel& output, Status* failed) {
 }
 
 }  // namespace
+
+Text ReferenceQuery(const std::string& server, std::string_view number) {
+  return Query(server, number, kReferenceField, kReferenceResult);
+}
+
+Text PatentNumberQuery(const std::string& server, std::string_view number) {
+  return Query(server, number, kNumberField, kNumberResult);
+}
 
 bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
                   FileFacilities& files, const std::string& server, RunObserver* observer) {

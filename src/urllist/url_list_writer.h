@@ -10,6 +10,9 @@
 #define CITEWALK_URLLIST_URL_LIST_WRITER_H_
 
 #include <string>
+#include <string_view>
+
+#include "text/text.h"
 
 namespace citewalk {
 
@@ -23,6 +26,12 @@ struct RunState;
 bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
                   FileFacilities& files, const std::string& server,
                   RunObserver* observer = nullptr);
+
+// The two URL forms, `server` first, for the patent number `number` holds
+// (its bytes without trailing blanks, as a field holds it); built as the
+// list builds them.
+Text ReferenceQuery(const std::string& server, std::string_view number);
+Text PatentNumberQuery(const std::string& server, std::string_view number);
 
 }  // namespace citewalk
 

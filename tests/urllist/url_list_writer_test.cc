@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/run_citewalk.h"
+#include "urllist/url_list_writer.h"
 
 namespace citewalk::testing {
 namespace {
@@ -121,6 +122,22 @@ TEST(UrlListWriterTest, RowGroups) {
     console.pop_back();
     EXPECT_TRUE(EndsWith(w.run.out, console)) << w.run.out;
   }
+}
+
+// The forms as the list builds them, for numbers of every length a field
+// holds and longer, padded with blanks as a field pads them or not.
+TEST(UrlListWriterTest, QueryFormsForEveryNumberLength) {
+  const std::string digits = "123456789012345678901";
+  for (size_t length = 0; length <= digits.size(); ++length) {
+    const std::string number = digits.substr(0, length);
+    for (size_t blanks : {0, 1, 8, 15}) {
+      const std::string field = number + std::string(blanks, ' ');
+      SCOPED_TRACE("\"" + field + "\"");
+      EXPECT_EQ(ReferenceQuery(kServer, field), Ref(number));
+      EXPECT_EQ(PatentNumberQuery(kServer, field), Pn(number));
+    }
+  }
+  EXPECT_EQ(PatentNumberQuery(kServer, "12 4     "), Pn("12 4"));
 }
 
 // Rows whose TC could not hold the count (continued with "Default") would

@@ -89,9 +89,8 @@ class DbfTable {
   // Returns false, with nothing done, when GoTo() must take the move.
   bool NextInWindow() {
     const uint32_t next = current_ + 1;
-    // A record before the window wraps around to a distance past its end.
     if (in_memory_ || record_changed_ || !appends_.empty() || next > record_count_ ||
-        next - window_first_ >= window_count_) {
+        next < window_first_ || next - window_first_ >= window_count_) {
       return false;
     }
     std::memcpy(record_.data(),

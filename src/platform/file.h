@@ -63,6 +63,10 @@ bool Reserve(NativeFile file, uint64_t size, int* os_code);
 // The bytes still free for this program on the disk that holds `file`, or
 // -1 when that is not known.
 int64_t AvailableRoom(NativeFile file);
+// Whether that disk has so much room free (256 MiB) that room a file holds
+// beyond its needs for a while cannot make another write fail. Unknown room
+// counts as none to spare, so that callers keep to the exact room.
+inline bool HasRoomToSpare(NativeFile file) { return AvailableRoom(file) >= (int64_t{256} << 20); }
 // Cuts the file to `size` bytes.
 bool Truncate(NativeFile file, uint64_t size, int* os_code);
 // Current size of the file, or -1.

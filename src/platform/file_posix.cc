@@ -255,10 +255,19 @@ int Erase(const std::string& name) {
 }
 
 LocalDate Today() {
-  time_t now = ::time(nullptr);
-  struct tm local;
-  ::localtime_r(&now, &local);
-  return LocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  // Asked at every page's pack: the local date of the second asked last is
+  // kept, as working it out through the time zone rules costs more than the
+  // rest of a pack.
+  static time_t last_second = static_cast<time_t>(-1);
+  static LocalDate last_date;
+  const time_t now = ::time(nullptr);
+  if (now != last_second) {
+    struct tm local;
+    ::localtime_r(&now, &local);
+    last_date = LocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    last_second = now;
+  }
+  return last_date;
 }
 
 }  // namespace citewalk::platform

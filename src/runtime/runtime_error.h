@@ -59,8 +59,7 @@ class Status {
   // pointer to pass back and nothing to build or destroy.
   Status() = default;
   Status(const Status& other)
-      : kind_(other.kind_),
-        error_(other.error_ ? MakeError(*other.error_) : nullptr) {}
+      : kind_(other.kind_), error_(other.error_ ? MakeError(*other.error_) : nullptr) {}
   Status& operator=(const Status& other) {
     if (this != &other) {
       kind_ = other.kind_;

@@ -16,9 +16,6 @@ namespace {
 
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr uint32_t kSeekPollRecords = 4096;
-// Free disk space past which room that held records no longer need is kept
-// (see SecureAppended).
-constexpr int64_t kRoomToSpare = int64_t{256} << 20;
 constexpr char kDeletedFlag = '*';
 constexpr char kLiveFlag = ' ';
 constexpr char kEndOfFile = 0x1A;
@@ -466,7 +463,7 @@ Status DbfTable::SecureAppended() {
   // but while the disk has room to spare, what goes back could not make any
   // other write fail, and giving it back only to take it again at the next
   // larger page costs a disk operation each time. The close cuts the file.
-  if (size < reserved_ && platform::AvailableRoom(file_) >= kRoomToSpare) return Status::Ok();
+  if (size < reserved_ && platform::HasRoomToSpare(file_)) return Status::Ok();
   int code = 0;
   written_ = true;
   bool secured = size > reserved_ ? platform::Reserve(file_, size, &code)

@@ -83,12 +83,17 @@ class DbfTable {
 
   // Moves to `recno` (1..count, or count + 1 for the end-of-file position).
   Status GoTo(uint32_t recno);
-  // The usual case of GoTo(recno() + 1), done in place: a table in the file
-  // with nothing to write, whose next record is in the read window, moves
-  // to it (the record is copied as GoTo() copies it) and returns true.
-  // Returns false, with nothing done, when GoTo() must take the move.
+  // The usual case of GoTo(recno() + 1), done in place: a table with
+  // nothing to write whose next record is held in memory, or in the file and
+  // in the read window, moves to it (the record is copied as GoTo() copies
+  // it) and returns true. Returns false, with nothing done, when GoTo() must
+  // take the move.
   bool NextInWindow() {
     const uint32_t next = current_ + 1;
+    if (in_memory_ && !record_changed_ && appends_.empty() && next <= record_count_) {
+      MoveHeld(next);
+      return true;
+    }
     if (in_memory_ || record_changed_ || !appends_.empty() || next > record_count_ ||
         next < window_first_ || next - window_first_ >= window_count_) {
       return false;

@@ -9,8 +9,7 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr char kEndOfFile = 0x1A;
-// Free disk space past which the file's room is reserved further ahead.
-constexpr int64_t kRoomToSpare = int64_t{256} << 20;
+// Room reserved ahead while the disk has room to spare.
 constexpr uint64_t kRoomAheadWhenSpare = 1024 * 1024;
 
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view lower) {
@@ -172,8 +171,7 @@ Status OutputChannel::SecureRoom(const char* operation) {
   // Room ahead by a buffer's worth, or by many while the disk has plenty to
   // spare: each reservation costs a disk operation, and the writes into a
   // file's reserved room cost more when it comes in small steps.
-  const uint64_t ahead =
-      platform::AvailableRoom(file_) >= kRoomToSpare ? kRoomAheadWhenSpare : kFileBuffer;
+  const uint64_t ahead = platform::HasRoomToSpare(file_) ? kRoomAheadWhenSpare : kFileBuffer;
   if (platform::Reserve(file_, needed + ahead, &os_code)) {
     room_ = needed + ahead;
     return Status::Ok();

@@ -373,6 +373,33 @@ class FullDiskTest(FaultCase):
         result = run(self.scratch, b"1\r")
         self.assert_write_error_quit(result, "data.dbf", 88, [("__DBSDF", 0)])
 
+    def test_room_a_smaller_page_gives_back_is_there_for_the_url_list(self):
+        # On a nearly full disk the line table gives back the room that a
+        # smaller page no longer needs, as a pack does: here the URL list
+        # fits only into room that page 1's many lines took and page 2 gave
+        # back.
+        long_server = {"CITEWALK_SEARCH_SERVER": "http://search.test/" + "s" * 1500}
+        numbers = [b"%07d" % (6000000 + n) for n in range(375)]
+        inputs = {"p1.htm": b"x\n" * 3000, "list.txt": LIST,
+                  "p2.htm": results_page(b"5000002", b"375", numbers)}
+        for name, content in inputs.items():
+            self.scratch.write(name, content)
+        normal = run(self.scratch, b"2\r", env=long_server)
+        self.assertEqual(normal.process.returncode, 0, normal.report)
+        list0 = self.scratch.read("list0.txt")
+        self.on_small_disk(8 << 20)
+        for name, content in inputs.items():
+            self.scratch.write(name, content)
+        page1_table = 67 + 1000 * 3000 + 1
+        room = page1_table + (512 << 10)
+        self.assertLess(room, page1_table + 2 * len(list0))  # too little without the give-back
+        disk = os.statvfs(self.scratch.path)
+        self.scratch.write("filler", b"f" * (disk.f_bavail * disk.f_frsize - room))
+        result = run(self.scratch, b"2\r", env=long_server)
+        self.assertEqual(result.process.returncode, 0, result.report)
+        self.assertEqual(self.scratch.read("list0.txt"), list0)
+        self.assert_tables_readable()
+
     def test_text_page_write_error_then_retry_when_there_is_room(self):
         # The conversion's short write is reported at the write; once there
         # is room again Retry writes what the page is still missing.

@@ -126,8 +126,9 @@ constexpr size_t kPartsRoom = 6 * kPartRoom;
 inline size_t QueryInto(size_t prefix, std::string_view field, const Part& field_part,
                         const Part& result_part, Text* url) {
   Part number;
-  if (!NumberPart(field, &number))
+  if (!NumberPart(field, &number)) {
     return WideQueryInto(prefix, field, field_part, result_part, url);
+  }
   char* at = url->data() + prefix;
   at = PutPart(at, number);
   at = PutPart(at, field_part);

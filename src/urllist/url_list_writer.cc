@@ -28,6 +28,9 @@ constexpr std::string_view kLineBreak = "\r\n";
 const FieldName kPatnrField("PATNR");
 const FieldName kTcField("TC");
 const FieldName kCitingField("CITING");
+// The 1 the row group's count starts at and steps by, as Number::Whole(1)
+// makes it, known where it is added.
+constexpr Number kOne{.is_whole = true, .whole = 1};
 
 // Every part of a URL after the prefix (a patent number, a field part) is
 // stored with one move of this many bytes: what the move puts after the part
@@ -189,7 +192,6 @@ Text PatentNumberQuery(const std::string& server, std::string_view number) {
 
 bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChannel& output,
                   FileFacilities& files, const std::string& server, RunObserver* observer) {
-  const Number one = Number::Whole(1);
   // Each URL is built here, in the same storage, after the part they share;
   // the line break before it makes the storage the line QOUT writes.
   Text line(kLineBreak);
@@ -221,7 +223,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     if (!run.Step(147)) return false;
     if (tables.Eof()) break;
     if (!run.Step(148)) return false;
-    if (NumEqual(tables.FieldNumber(kTcField), one)) {
+    if (NumEqual(tables.FieldNumber(kTcField), kOne)) {
       if (!run.Step(149)) return false;
       const size_t length = QueryInto(prefix, tables.FieldView(kPatnrField), kReferenceField,
                                       kReferenceResult, &line);
@@ -234,11 +236,11 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
     if (!run.Step(153)) return false;
     vars.vpatnr = tables.FieldText(kPatnrField.name());
     if (!run.Step(154)) return false;
-    vars.v1 = one;
+    vars.v1 = kOne;
     // A row whose count reads below 1 (a count too wide for TC whose store
     // was continued past the error) cannot start a row group: it is passed
     // over without a line, so the walk still reaches the end of the table.
-    if (NumLess(vars.vtc, one)) {
+    if (NumLess(vars.vtc, kOne)) {
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;
       continue;
     }
@@ -253,7 +255,7 @@ bool WriteUrlList(StepRunner& run, RunState& vars, WorkAreas& tables, OutputChan
           QueryInto(prefix, tables.FieldView(kCitingField), kNumberField, kNumberResult, &line);
       if (!write_url_line(length)) return false;
       if (!run.Step(157)) return false;
-      vars.v1 = Add(vars.v1, one);
+      vars.v1 = Add(vars.v1, kOne);
       if (!run.Do(158, [&] { return tables.Skip(); })) return false;
     }
     if (!run.Step(160)) return false;

@@ -129,6 +129,27 @@ TEST_F(OutputChannelTest, AlternateFlagFollowsTheText) {
   }
 }
 
+// Lines are collected without a check while the file has room for them;
+// switching the flag off, or closing or replacing the file, ends that at once.
+TEST_F(OutputChannelTest, LinesFollowTheFlagAndTheFileFromLineToLine) {
+  RecordingConsole console(false);
+  OutputChannel channel(console);
+  channel.SetAlternate("on");
+  ASSERT_TRUE(channel.SetAlternateFile(Path("a.txt")).ok());
+  channel.QOut("1");
+  channel.SetAlternate("off");
+  channel.QOut("2");
+  channel.SetAlternate("on");
+  channel.QOut("3");
+  ASSERT_TRUE(channel.SetAlternateFile(Path("b.txt")).ok());
+  channel.QOut("4");
+  ASSERT_TRUE(channel.SetAlternateFile("").ok());
+  channel.QOut("5");
+  EXPECT_EQ(dir_.Read("a.txt"), "\r\n1\r\n3\x1A");
+  EXPECT_EQ(dir_.Read("b.txt"), "\r\n4\x1A");
+  EXPECT_EQ(console.All(), "\r\n1\r\n2\r\n3\r\n4\r\n5");
+}
+
 TEST_F(OutputChannelTest, NameWithoutExtensionGetsTxtAndOldContentGoes) {
   dir_.Write("urls.txt", std::string(100, 'z'));
   RecordingConsole console(false);

@@ -38,6 +38,7 @@ RuntimeError FileError(int subcode, int gencode, const char* description, const 
 }  // namespace
 
 bool FileFacilities::IsOpen(int64_t handle) const {
+  if (handle >= 0 && handle < kLowHandles) return (low_open_ >> handle) & 1;
   for (int64_t open : open_) {
     if (open == handle) return true;
   }
@@ -47,10 +48,12 @@ bool FileFacilities::IsOpen(int64_t handle) const {
 void FileFacilities::Hold(int64_t handle) {
   if (IsOpen(handle)) return;
   open_.insert(std::upper_bound(open_.begin(), open_.end(), handle), handle);
+  if (handle >= 0 && handle < kLowHandles) low_open_ |= uint64_t{1} << handle;
 }
 
 void FileFacilities::Forget(int64_t handle) {
   open_.erase(std::find(open_.begin(), open_.end(), handle));
+  if (handle >= 0 && handle < kLowHandles) low_open_ &= ~(uint64_t{1} << handle);
 }
 
 FileFacilities::~FileFacilities() {
@@ -107,16 +110,29 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
 }
 
 Status FileFacilities::FWriteReported(PendingWrite& write) {
-  if (write.handle < 0 || !IsOpen(write.handle)) return Status::Ok();
+  const size_t missing = write.bytes.size() - write.done;
+  if (missing == 0 || write.handle < 0 || !IsOpen(write.handle)) return Status::Ok();
+  // Mostly one call writes them all.
+  int os_code = 0;
+  const int64_t put = platform::Write(static_cast<platform::NativeFile>(write.handle),
+                                      write.bytes.data() + write.done, missing, &os_code);
+  if (put == static_cast<int64_t>(missing)) {
+    write.done = write.bytes.size();
+    return Status::Ok();
+  }
+  return WriteRest(write, put, os_code);
+}
+
+Status FileFacilities::WriteRest(PendingWrite& write, int64_t put, int os_code) {
   const auto file = static_cast<platform::NativeFile>(write.handle);
-  while (write.done < write.bytes.size()) {
-    int os_code = 0;
-    const int64_t put = platform::Write(file, write.bytes.data() + write.done,
-                                        write.bytes.size() - write.done, &os_code);
+  for (;;) {
     if (put <= 0) return WriteFailure(*write.name, put, os_code);
     write.done += static_cast<size_t>(put);
+    if (write.done == write.bytes.size()) return Status::Ok();
+    os_code = 0;
+    put = platform::Write(file, write.bytes.data() + write.done, write.bytes.size() - write.done,
+                          &os_code);
   }
-  return Status::Ok();
 }
 
 }  // namespace citewalk

@@ -78,12 +78,19 @@ class FileFacilities {
 
  private:
   bool IsOpen(int64_t handle) const;
+  // FWriteReported() after a first call that put `put` bytes (fewer than
+  // were missing, or -1 with `os_code`): the calls for the rest, or the
+  // report. Out of line, as the first call mostly writes them all.
+  [[gnu::noinline]] Status WriteRest(PendingWrite& write, int64_t put, int os_code);
   void Hold(int64_t handle);
   void Forget(int64_t handle);
 
-  // The open handles in rising order: a pass holds two at a time, so a
-  // look along them is the cheapest lookup for every read and write.
+  // The open handles in rising order, for the close-down; those below
+  // kLowHandles (the usual ones) also as bits of low_open_, so that the
+  // look every read and write makes is a bit test.
+  static constexpr int64_t kLowHandles = 64;
   std::vector<int64_t> open_;
+  uint64_t low_open_ = 0;
 };
 
 }  // namespace citewalk

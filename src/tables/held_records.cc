@@ -120,6 +120,16 @@ size_t HeldRecords::Append(const std::string_view* bodies, size_t count, size_t 
   return added;
 }
 
+namespace {
+
+// The shortest line copied together with the one before it. The CR left
+// between them is memory the budget does not count; for a line this long
+// or longer it is at most a few per cent of what the record takes, and a
+// shorter line costs little to copy on its own.
+constexpr size_t kJoinedLength = 16;
+
+}  // namespace
+
 size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size_t budget,
                               bool one_block) {
   // First where each record goes and what it keeps, and how many fit. A
@@ -138,7 +148,7 @@ size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size
   for (; fitted < count; ++fitted) {
     const std::string_view body = bodies[fitted];
     size_t length;
-    if (body.data() == next_joins && !body.empty() && body.back() != ' ') {
+    if (body.data() == next_joins && body.size() >= kJoinedLength && body.back() != ' ') {
       // Most lines: kept whole, and after the one before with the CR of the
       // line end between them.
       length = 1 + body.size();

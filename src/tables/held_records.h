@@ -10,7 +10,8 @@
 // them: the bytes of their line ends come along and stay between the
 // records, outside every record (the LF before a line becomes its flag, the
 // CR is left over). They are not counted in bytes_used(), so the budget
-// takes the same records either way.
+// takes the same records either way; only lines of some length are copied
+// so, so that a page of very short lines does not hold many of them.
 #ifndef CITEWALK_TABLES_HELD_RECORDS_H_
 #define CITEWALK_TABLES_HELD_RECORDS_H_
 
@@ -36,7 +37,7 @@ class HeldRecords {
   // at once. With `one_block`, the bodies are lines split in order from one
   // block of memory at their CR LF line ends, each cut to its first bytes;
   // a body that stands just two bytes after the end of the one before (a
-  // line end between them, neither cut nor trimmed) is copied together
+  // line end between them, neither cut nor trimmed) may be copied together
   // with it.
   size_t Append(const std::string_view* bodies, size_t count, size_t budget,
                 bool one_block = false);

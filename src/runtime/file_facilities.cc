@@ -37,8 +37,7 @@ RuntimeError FileError(int subcode, int gencode, const char* description, const 
 
 }  // namespace
 
-bool FileFacilities::IsOpen(int64_t handle) const {
-  if (handle >= 0 && handle < kLowHandles) return (low_open_ >> handle) & 1;
+bool FileFacilities::IsOpenHigh(int64_t handle) const {
   for (int64_t open : open_) {
     if (open == handle) return true;
   }
@@ -71,13 +70,6 @@ int64_t FileFacilities::FRead(int64_t handle, Text& buffer, int64_t count) {
   return FRead(handle, buffer.data(), std::min(count, static_cast<int64_t>(buffer.size())));
 }
 
-int64_t FileFacilities::FRead(int64_t handle, char* into, int64_t count) {
-  if (handle < 0 || count <= 0 || !IsOpen(handle)) return 0;
-  int64_t got = platform::Read(static_cast<platform::NativeFile>(handle), into,
-                               static_cast<size_t>(count), nullptr);
-  return got < 0 ? 0 : got;
-}
-
 bool FileFacilities::FClose(int64_t handle) {
   if (handle < 0 || !IsOpen(handle)) return false;
   Forget(handle);
@@ -107,20 +99,6 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
   Hold(r.file);
   *handle = r.file;
   return Status::Ok();
-}
-
-Status FileFacilities::FWriteReported(PendingWrite& write) {
-  const size_t missing = write.bytes.size() - write.done;
-  if (missing == 0 || write.handle < 0 || !IsOpen(write.handle)) return Status::Ok();
-  // Mostly one call writes them all.
-  int os_code = 0;
-  const int64_t put = platform::Write(static_cast<platform::NativeFile>(write.handle),
-                                      write.bytes.data() + write.done, missing, &os_code);
-  if (put == static_cast<int64_t>(missing)) {
-    write.done = write.bytes.size();
-    return Status::Ok();
-  }
-  return WriteRest(write, put, os_code);
 }
 
 Status FileFacilities::WriteRest(PendingWrite& write, int64_t put, int os_code) {

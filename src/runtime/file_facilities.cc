@@ -37,7 +37,7 @@ RuntimeError FileError(int subcode, int gencode, const char* description, const 
 
 }  // namespace
 
-bool FileFacilities::IsOpen(int64_t handle) const {
+bool FileFacilities::IsOpenHigh(int64_t handle) const {
   for (int64_t open : open_) {
     if (open == handle) return true;
   }
@@ -47,10 +47,12 @@ bool FileFacilities::IsOpen(int64_t handle) const {
 void FileFacilities::Hold(int64_t handle) {
   if (IsOpen(handle)) return;
   open_.insert(std::upper_bound(open_.begin(), open_.end(), handle), handle);
+  if (handle >= 0 && handle < kLowHandles) low_open_ |= uint64_t{1} << handle;
 }
 
 void FileFacilities::Forget(int64_t handle) {
   open_.erase(std::find(open_.begin(), open_.end(), handle));
+  if (handle >= 0 && handle < kLowHandles) low_open_ &= ~(uint64_t{1} << handle);
 }
 
 FileFacilities::~FileFacilities() {
@@ -66,13 +68,6 @@ int64_t FileFacilities::FOpen(const Text& name) {
 
 int64_t FileFacilities::FRead(int64_t handle, Text& buffer, int64_t count) {
   return FRead(handle, buffer.data(), std::min(count, static_cast<int64_t>(buffer.size())));
-}
-
-int64_t FileFacilities::FRead(int64_t handle, char* into, int64_t count) {
-  if (handle < 0 || count <= 0 || !IsOpen(handle)) return 0;
-  int64_t got = platform::Read(static_cast<platform::NativeFile>(handle), into,
-                               static_cast<size_t>(count), nullptr);
-  return got < 0 ? 0 : got;
 }
 
 bool FileFacilities::FClose(int64_t handle) {
@@ -106,17 +101,16 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
   return Status::Ok();
 }
 
-Status FileFacilities::FWriteReported(PendingWrite& write) {
-  if (write.handle < 0 || !IsOpen(write.handle)) return Status::Ok();
+Status FileFacilities::WriteRest(PendingWrite& write, int64_t put, int os_code) {
   const auto file = static_cast<platform::NativeFile>(write.handle);
-  while (write.done < write.bytes.size()) {
-    int os_code = 0;
-    const int64_t put = platform::Write(file, write.bytes.data() + write.done,
-                                        write.bytes.size() - write.done, &os_code);
+  for (;;) {
     if (put <= 0) return WriteFailure(*write.name, put, os_code);
     write.done += static_cast<size_t>(put);
+    if (write.done == write.bytes.size()) return Status::Ok();
+    os_code = 0;
+    put = platform::Write(file, write.bytes.data() + write.done, write.bytes.size() - write.done,
+                          &os_code);
   }
-  return Status::Ok();
 }
 
 }  // namespace citewalk

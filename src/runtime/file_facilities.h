@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file.h"
 #include "runtime/runtime_error.h"
 #include "text/text.h"
 
@@ -58,8 +59,14 @@ class FileFacilities {
   // length); the buffer keeps its length.
   int64_t FRead(int64_t handle, Text& buffer, int64_t count);
   // The same into `count` bytes of memory at `into`, for a pass that keeps
-  // its buffer outside the run state.
-  int64_t FRead(int64_t handle, char* into, int64_t count);
+  // its buffer outside the run state. Inline, as the reads and writes below
+  // are made for every chunk of a page.
+  int64_t FRead(int64_t handle, char* into, int64_t count) {
+    if (handle < 0 || count <= 0 || !IsOpen(handle)) return 0;
+    const int64_t got = platform::Read(static_cast<platform::NativeFile>(handle), into,
+                                       static_cast<size_t>(count), nullptr);
+    return got < 0 ? 0 : got;
+  }
   bool FClose(int64_t handle);
   // 0, or -1 when the file cannot be deleted.
   int FErase(const Text& name);
@@ -74,16 +81,40 @@ class FileFacilities {
   // write; calling again writes what is missing. No bytes (a count of 0,
   // which would cut the file at the current position, always its end here)
   // write nothing.
-  Status FWriteReported(PendingWrite& write);
+  Status FWriteReported(PendingWrite& write) {
+    const size_t missing = write.bytes.size() - write.done;
+    if (missing == 0 || write.handle < 0 || !IsOpen(write.handle)) return Status::Ok();
+    // Mostly one call writes them all.
+    int os_code = 0;
+    const int64_t put = platform::Write(static_cast<platform::NativeFile>(write.handle),
+                                        write.bytes.data() + write.done, missing, &os_code);
+    if (put == static_cast<int64_t>(missing)) {
+      write.done = write.bytes.size();
+      return Status::Ok();
+    }
+    return WriteRest(write, put, os_code);
+  }
 
  private:
-  bool IsOpen(int64_t handle) const;
+  bool IsOpen(int64_t handle) const {
+    if (handle >= 0 && handle < kLowHandles) return (low_open_ >> handle) & 1;
+    return IsOpenHigh(handle);
+  }
+  // IsOpen() for a handle not below kLowHandles.
+  bool IsOpenHigh(int64_t handle) const;
+  // FWriteReported() after a first call that put `put` bytes (fewer than
+  // were missing, or -1 with `os_code`): the calls for the rest, or the
+  // report. Out of line, as the first call mostly writes them all.
+  [[gnu::noinline]] Status WriteRest(PendingWrite& write, int64_t put, int os_code);
   void Hold(int64_t handle);
   void Forget(int64_t handle);
 
-  // The open handles in rising order: a pass holds two at a time, so a
-  // look along them is the cheapest lookup for every read and write.
+  // The open handles in rising order, for the close-down; those below
+  // kLowHandles (the usual ones) also as bits of low_open_, so that the
+  // look every read and write makes is a bit test.
+  static constexpr int64_t kLowHandles = 64;
   std::vector<int64_t> open_;
+  uint64_t low_open_ = 0;
 };
 
 }  // namespace citewalk

@@ -446,7 +446,7 @@ Status DbfTable::AppendRecord(std::string_view body) {
 size_t DbfTable::AppendHeld(const std::string_view* bodies, size_t count) {
   if (!in_memory_ || record_changed_ || record_count_ >= UINT32_MAX - 1) return 0;
   count = std::min<size_t>(count, UINT32_MAX - 1 - record_count_);
-  const size_t appended = held_.Append(bodies, count, memory_budget_);
+  const size_t appended = held_.Append(bodies, count, memory_budget_, /*one_block=*/true);
   if (appended == 0) return 0;
   record_count_ += static_cast<uint32_t>(appended);
   MoveHeld(record_count_);

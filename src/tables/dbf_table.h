@@ -117,7 +117,9 @@ class DbfTable {
   // The text load's way for its lines: appends `bodies` (each at most
   // body_length() bytes) in order, each as AppendRecord() does, while the
   // table keeps its records in memory and has room for them. Returns how
-  // many it appended; AppendRecord() must take the rest.
+  // many it appended; AppendRecord() must take the rest. Several bodies at
+  // once are lines split in order from one block of memory at their CR LF
+  // line ends, as a LineSplitter hands them on (HeldRecords::Append()).
   size_t AppendHeld(const std::string_view* bodies, size_t count);
 
   // The bytes of a field of the current record; blanks at end of file.

@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
+#include "tables/short_moves.h"
 #include "text/byte_search.h"
 #include "text/text.h"
 
@@ -29,42 +34,138 @@ char* HeldRecords::Extend(size_t more) {
   return at;
 }
 
+namespace {
+
+// Copies `n` bytes from `from` to `to` (apart).
+using CopyFunction = void (*)(char* to, const char* from, size_t n);
+
+void CopyByLibrary(char* to, const char* from, size_t n) { std::memcpy(to, from, n); }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+// The copies here are runs of lines, from a few bytes to a few kilobytes;
+// moved 32 bytes at a time they cost less than the C library's copy, whose
+// long moves are single string instructions that repeat once per byte.
+// Every byte read lies inside the source and every byte written inside the
+// destination: the last move ends where the bytes end, overlapping the one
+// before.
+__attribute__((target("avx2"))) void CopyBy32(char* to, const char* from, size_t n) {
+  if (n < 32) {
+    if (n >= 16) {
+      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), tail);
+    } else {
+      CopyShort(to, from, n);
+    }
+    return;
+  }
+  const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + n - 32));
+  size_t i = 0;
+  for (; i + 128 < n; i += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 96));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 64), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 96), d);
+  }
+  for (; i + 32 < n; i += 32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + n - 32), tail);
+}
+
+// Chosen once at start, so that a copy pays one load for it.
+const CopyFunction kCopy =
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0) ? CopyBy32 : CopyByLibrary;
+
+#else
+
+const CopyFunction kCopy = CopyByLibrary;
+
+#endif
+
+}  // namespace
+
 void HeldRecords::PutRecords(char* bytes, const Span* spans, const std::string_view* bodies,
-                             size_t count) {
-  for (size_t k = 0; k < count; ++k) {
-    const Span span = spans[k];
-    if (span.length == 0) continue;
-    bytes[span.offset] = ' ';
-    std::memcpy(bytes + span.offset + 1, bodies[k].data(), span.length - 1);
+                             const uint8_t* starts, size_t segments, size_t count) {
+  for (size_t s = 0; s < segments; ++s) {
+    // The records from a segment's start on go on from one another up to
+    // the first that keeps nothing, or to the next segment.
+    const size_t first = starts[s];
+    size_t end = s + 1 < segments ? starts[s + 1] : count;
+    while (spans[end - 1].length == 0) --end;
+    const char* from = bodies[first].data();
+    const char* to = bodies[end - 1].data() + (spans[end - 1].length - 1);
+    kCopy(bytes + spans[first].offset + 1, from, static_cast<size_t>(to - from));
+    // Then the flags, over the LFs of the line ends copied.
+    for (size_t k = first; k < end; ++k) bytes[spans[k].offset] = ' ';
   }
 }
 
-size_t HeldRecords::Append(const std::string_view* bodies, size_t count, size_t budget) {
+size_t HeldRecords::Append(const std::string_view* bodies, size_t count, size_t budget,
+                           bool one_block) {
   size_t added = 0;
   while (added < count) {
     const size_t run = std::min(count - added, kRunRecords);
-    const size_t fitted = AppendRun(bodies + added, run, budget);
+    const size_t fitted = AppendRun(bodies + added, run, budget, one_block);
     added += fitted;
     if (fitted < run) break;
   }
   return added;
 }
 
-size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size_t budget) {
+namespace {
+
+// The shortest line copied together with the one before it. The CR left
+// between them is memory the budget does not count; for a line this long
+// or longer it is at most a few per cent of what the record takes, and a
+// shorter line costs little to copy on its own.
+constexpr size_t kJoinedLength = 16;
+
+}  // namespace
+
+size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size_t budget,
+                              bool one_block) {
   // First where each record goes and what it keeps, and how many fit. A
-  // record of blanks keeps nothing, not even its flag.
+  // record of blanks keeps nothing, not even its flag. The budget counts
+  // the records' own bytes only.
+  static_assert(kRunRecords <= 256);
   Span spans[kRunRecords];
+  uint8_t starts[kRunRecords];  // the records that start a segment
+  size_t segments = 0;
   size_t used = bytes_used();
   size_t offset = size_;
+  size_t line_ends = 0;
+  // Where a body that goes on from the one before, kept whole, would start.
+  const char* next_joins = nullptr;
   size_t fitted = 0;
   for (; fitted < count; ++fitted) {
     const std::string_view body = bodies[fitted];
-    // Most lines end in a byte other than a blank and are kept whole.
-    const size_t kept_body =
-        !body.empty() && body.back() != ' ' ? body.size() : TrimmedLength(body);
-    const size_t length = kept_body == 0 ? 0 : 1 + kept_body;
-    used += length + sizeof(Span);
-    if (used > budget) break;
+    size_t length;
+    if (body.data() == next_joins && body.size() >= kJoinedLength && body.back() != ' ') {
+      // Most lines: kept whole, and after the one before with the CR of the
+      // line end between them.
+      length = 1 + body.size();
+      used += length + sizeof(Span);
+      if (used > budget) break;
+      ++offset;
+      ++line_ends;
+      next_joins = body.data() + body.size() + 2;
+    } else {
+      const bool whole = !body.empty() && body.back() != ' ';
+      const size_t kept_body = whole ? body.size() : TrimmedLength(body);
+      length = kept_body == 0 ? 0 : 1 + kept_body;
+      used += length + sizeof(Span);
+      if (used > budget) break;
+      if (length != 0) starts[segments++] = static_cast<uint8_t>(fitted);
+      next_joins = one_block && whole ? body.data() + body.size() + 2 : nullptr;
+    }
     spans[fitted] = Span{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
     offset += length;
   }
@@ -81,8 +182,9 @@ size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size
   spans_.insert(spans_.end(), spans, spans + fitted);
   if (offset > size_) {
     Grow(offset - size_);
-    PutRecords(bytes_.get(), spans, bodies, fitted);
+    PutRecords(bytes_.get(), spans, bodies, starts, segments, fitted);
     size_ = offset;
+    line_end_bytes_ += line_ends;
   }
   return fitted;
 }
@@ -113,6 +215,7 @@ uint32_t HeldRecords::RemoveDeleted(uint32_t marked_through) {
   if (marked_through >= size()) {
     // All gone: the memory is kept for the records that come next.
     size_ = 0;
+    line_end_bytes_ = 0;
     spans_.clear();
     in_order_ = true;
     return 0;
@@ -132,6 +235,7 @@ uint32_t HeldRecords::RemoveDeleted(uint32_t marked_through) {
 void HeldRecords::Release() {
   bytes_.reset();
   size_ = 0;
+  line_end_bytes_ = 0;
   capacity_ = 0;
   std::vector<Span>().swap(spans_);
   in_order_ = true;

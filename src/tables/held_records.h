@@ -5,6 +5,13 @@
 // Records are numbered from 1 to size(). A record reads as its kept bytes
 // followed by blanks up to the record length the caller gives. bytes_used()
 // counts what the records take, so that the owner can keep to a budget.
+//
+// Lines split from one block of text are appended with one copy for many of
+// them: the bytes of their line ends come along and stay between the
+// records, outside every record (the LF before a line becomes its flag, the
+// CR is left over). They are not counted in bytes_used(), so the budget
+// takes the same records either way; only lines of some length are copied
+// so, so that a page of very short lines does not hold many of them.
 #ifndef CITEWALK_TABLES_HELD_RECORDS_H_
 #define CITEWALK_TABLES_HELD_RECORDS_H_
 
@@ -22,13 +29,18 @@ class HeldRecords {
   uint32_t size() const { return static_cast<uint32_t>(spans_.size()); }
   // Memory the records take, with what a store of a longer record left
   // behind.
-  size_t bytes_used() const { return size_ + spans_.size() * sizeof(Span); }
+  size_t bytes_used() const { return size_ - line_end_bytes_ + spans_.size() * sizeof(Span); }
   // Adds a live record (blank flag) with the body `bodies[k]` after the
   // last one, for k from 0 on, while bytes_used() stays within `budget`;
   // stops at the first record that would exceed it. Returns the number of
   // records added. Every line of a loaded page comes this way, many lines
-  // at once.
-  size_t Append(const std::string_view* bodies, size_t count, size_t budget);
+  // at once. With `one_block`, the bodies are lines split in order from one
+  // block of memory at their CR LF line ends, each cut to its first bytes;
+  // a body that stands just two bytes after the end of the one before (a
+  // line end between them, neither cut nor trimmed) may be copied together
+  // with it.
+  size_t Append(const std::string_view* bodies, size_t count, size_t budget,
+                bool one_block = false);
   // Replaces the bytes of record `recno` (flag included).
   void Store(uint32_t recno, std::string_view record);
   // The kept bytes of record `recno`: the record without trailing blanks.
@@ -63,11 +75,13 @@ class HeldRecords {
   };
   // Append() for at most kRunRecords records.
   static constexpr size_t kRunRecords = 128;
-  size_t AppendRun(const std::string_view* bodies, size_t count, size_t budget);
+  size_t AppendRun(const std::string_view* bodies, size_t count, size_t budget, bool one_block);
   // Writes each record of `spans` that keeps bytes into `bytes`: its blank
-  // flag, then its body from `bodies`.
+  // flag, then its body from `bodies`. The records from each of `starts`
+  // on go on from one another (a CR between them, the next flag over the
+  // line end's LF) and are copied at once.
   static void PutRecords(char* bytes, const Span* spans, const std::string_view* bodies,
-                         size_t count);
+                         const uint8_t* starts, size_t segments, size_t count);
   // The length of `body` without its trailing blanks.
   static size_t TrimmedLength(std::string_view body);
   // Makes room for `more` bytes after the used ones and returns where they
@@ -87,9 +101,11 @@ class HeldRecords {
   static constexpr size_t kNearStart = 48;
   static bool FoundFrom(const char* value, size_t length, size_t i, std::string_view needle);
 
-  // The records' bytes: size_ used of capacity_, grown by doubling.
+  // The records' bytes: size_ used of capacity_, grown by doubling;
+  // line_end_bytes_ of the used ones are left-over CRs between records.
   std::unique_ptr<char[]> bytes_;
   size_t size_ = 0;
+  size_t line_end_bytes_ = 0;
   size_t capacity_ = 0;
   std::vector<Span> spans_;
   bool in_order_ = true;  // record offsets rise with the record numbers

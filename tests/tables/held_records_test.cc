@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/byte_search.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -61,6 +63,52 @@ TEST(HeldRecordsTest, FindNamesTheRecordOfTheFirstHitInTheField) {
     const uint32_t last = static_cast<uint32_t>(bodies.size());
     EXPECT_EQ(held.Find(1, last, 1, 1000, "top>"), target + 1) << "target " << target;
     EXPECT_EQ(held.Find(static_cast<uint32_t>(target + 2), last, 1, 1000, "top>"), 0u);
+  }
+}
+
+TEST(HeldRecordsTest, LinesFromOneBlockAreHeldAsLinesAppendedOneByOne) {
+  // Lines as a page has them: long and short ones, some with trailing
+  // blanks, empty or blank, some longer than the field, split where they
+  // stand in the block; and the same lines as separate strings.
+  constexpr size_t kKeep = 40;
+  const std::string lines[] = {"<td class=a>first of the rows</td>",
+                               "<td class=b>the second row</td>",
+                               "fifteen bytes..",
+                               "sixteen bytes...",
+                               "seventeen bytes..",
+                               "",
+                               "     ",
+                               "a line with blanks after it       ",
+                               "a line after the blanks, kept whole",
+                               std::string(kKeep + 1, 'x'),
+                               "after a cut line, twenty-odd bytes",
+                               std::string(3 * kKeep, 'y') + " ",
+                               "x",
+                               "the last line, ended like the others"};
+  std::string block;
+  for (const std::string& line : lines) block += line + "\r\n";
+  std::string_view split[std::size(lines)];
+  size_t rest = 0;
+  ASSERT_EQ(SplitAtPairs(block, '\r', '\n', kKeep, split, std::size(lines), &rest),
+            std::size(lines));
+  std::vector<std::string> apart(split, split + std::size(lines));
+  const std::vector<std::string_view> apart_views(apart.begin(), apart.end());
+
+  for (size_t budget = 0; budget <= 1000; budget += 7) {
+    HeldRecords joined;
+    HeldRecords alone;
+    const size_t count = joined.Append(split, std::size(lines), budget, /*one_block=*/true);
+    ASSERT_EQ(alone.Append(apart_views.data(), apart_views.size(), budget), count) << budget;
+    EXPECT_EQ(joined.bytes_used(), alone.bytes_used()) << budget;
+    for (uint32_t recno = 1; recno <= count; ++recno) {
+      ASSERT_EQ(joined.Kept(recno), alone.Kept(recno)) << "record " << recno;
+    }
+    if (count == 0) continue;
+    // The line ends left between the records are in none of them.
+    const uint32_t last = static_cast<uint32_t>(count);
+    EXPECT_EQ(joined.Find(1, last, 0, 1000, "\r"), 0u);
+    EXPECT_EQ(joined.Find(1, last, 0, 1000, "</td>\r"), 0u);
+    EXPECT_EQ(joined.Find(1, last, 1, 1000, "row</td>"), count >= 2 ? 2u : 0u);
   }
 }
 

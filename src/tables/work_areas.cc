@@ -327,12 +327,10 @@ Status WorkAreas::GoTop() {
   return WithLevels(area.table->GoTo(1), {"DBGOTOP"});
 }
 
-Status WorkAreas::Skip() {
+Status WorkAreas::SkipFurther() {
   Area& area = Current();
   if (!area.table) return Fail(WorkareaNotInUse("DBSKIP"), {"DBSKIP"});
-  area.found = false;
   DbfTable& table = *area.table;
-  if (table.eof() || table.NextInWindow()) return Status::Ok();
   return WithLevels(table.GoTo(table.recno() + 1), {"DBSKIP"});
 }
 

@@ -180,6 +180,8 @@ class WorkAreas {
   Status StoreNumber(const FieldName& field, const Number& value);
   Status ContinueFurther();
   static Status AppendWithoutTable();
+  // Skip() past its usual case: no table, or a move GoTo() takes.
+  Status SkipFurther();
   // The data width error of a number stored into `def`.
   static Status NumberTooWide(const FieldDef& def);
 
@@ -192,6 +194,15 @@ class WorkAreas {
   size_t memory_budget_ = 0;
   NumericFieldText number_text_;  // the last number stored, as field bytes
 };
+
+inline Status WorkAreas::Skip() {
+  Area& area = Current();
+  if (area.table) {
+    area.found = false;
+    if (area.table->eof() || area.table->NextInWindow()) return Status::Ok();
+  }
+  return SkipFurther();
+}
 
 inline Status WorkAreas::Append() {
   Area& area = Current();

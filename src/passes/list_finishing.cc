@@ -1,6 +1,7 @@
 #include "passes/list_finishing.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "passes/buffer_write.h"
 #include "runtime/file_facilities.h"
@@ -55,7 +56,7 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
     v.v1 = Number::Whole(got);
     if (!run.Step(179)) return false;
     if (got < kChunkSize) {
-      std::fill(v.buffer.begin() + got, v.buffer.end(), ' ');
+      std::fill(v.buffer.begin() + static_cast<std::ptrdiff_t>(got), v.buffer.end(), ' ');
       if (!run.Step(180)) return false;
       v.v2 = Number::Whole(Len(Trim(v.buffer)));
       if (!WriteBuffer(run, v, files, 181, v.v2.whole)) return false;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "text/byte_search.h"
+#include "text/processor.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -68,10 +69,8 @@ size_t ConvertLineEndsPlain(const char* chunk, size_t size, char* out) {
 
 namespace {
 
-// Asked once at start, so that a chunk pays one load for the answer. Every
-// processor with AVX2 has BMI as well, but both are asked for.
-const bool kHasAvx2AndBmi = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 &&
-                                                       __builtin_cpu_supports("bmi") != 0);
+// Asked once at start, so that a chunk pays one load for the answer.
+const bool kHasAvx2AndBmi = ProcessorHasAvx2Bmi();
 
 // Copies 64 bytes, of which the caller keeps the first few.
 __attribute__((target("avx2,bmi"))) inline void Copy64(char* to, const char* from) {

@@ -90,14 +90,12 @@ class DbfTable {
   // take the move.
   bool NextInWindow() {
     const uint32_t next = current_ + 1;
-    if (in_memory_ && !record_changed_ && appends_.empty() && next <= record_count_) {
+    if (record_changed_ || !appends_.empty() || next > record_count_) return false;
+    if (in_memory_) {
       MoveHeld(next);
       return true;
     }
-    if (in_memory_ || record_changed_ || !appends_.empty() || next > record_count_ ||
-        next < window_first_ || next - window_first_ >= window_count_) {
-      return false;
-    }
+    if (next < window_first_ || next - window_first_ >= window_count_) return false;
     std::memcpy(record_.data(),
                 window_.data() + static_cast<size_t>(next - window_first_) * record_length_,
                 record_length_);
@@ -125,7 +123,7 @@ class DbfTable {
   // The bytes of a field of the current record; blanks at end of file.
   // Inline: the URL list reads two fields of every row.
   std::string_view FieldBytes(int index) const {
-    if (!record_ready_) EnsureRecord();
+    EnsureRecord();
     const FieldDef& field = fields_[static_cast<size_t>(index)];
     return std::string_view(record_).substr(static_cast<size_t>(field.offset),
                                             static_cast<size_t>(field.width));

@@ -10,6 +10,7 @@
 
 #include "tables/short_moves.h"
 #include "text/byte_search.h"
+#include "text/processor.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -81,8 +82,7 @@ __attribute__((target("avx2"))) void CopyBy32(char* to, const char* from, size_t
 }
 
 // Chosen once at start, so that a copy pays one load for it.
-const CopyFunction kCopy =
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0) ? CopyBy32 : CopyByLibrary;
+const CopyFunction kCopy = ProcessorHasAvx2() ? CopyBy32 : CopyByLibrary;
 
 #else
 

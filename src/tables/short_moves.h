@@ -17,22 +17,23 @@
 
 namespace citewalk {
 
+// Copies the first and the last `width` bytes (8 or 4) of the `n` bytes
+// at `from` (n >= width), which covers them all for n up to 2 * width.
+inline void CopyEnds(char* to, const char* from, size_t n, size_t width) {
+  char head[8];
+  char tail[8];
+  std::memcpy(head, from, width);
+  std::memcpy(tail, from + n - width, width);
+  std::memcpy(to, head, width);
+  std::memcpy(to + n - width, tail, width);
+}
+
 // Copies `n` bytes from `from` to `to`.
 inline void CopyShort(char* to, const char* from, size_t n) {
   if (n >= 8 && n <= 16) {
-    uint64_t head;
-    uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
+    CopyEnds(to, from, n, 8);
   } else if (n >= 4 && n < 8) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
+    CopyEnds(to, from, n, 4);
   } else if (n > 0 && n < 4) {
     // One to three bytes: the first, the middle and the last.
     const char first = from[0];

@@ -265,11 +265,7 @@ Status WorkAreas::StoreNumber(const FieldName& field, const Number& value) {
   DbfTable* table = Current().table.get();
   const FieldDef& def = table->fields()[static_cast<size_t>(index)];
   if (def.type != 'N') return Status::Error(DataTypeError(Upper(field.name())));
-  std::string_view bytes;
-  const bool fits = number_text_.Format(value, def.width, def.decimals, &bytes);
-  table->SetFieldBytes(index, bytes);
-  if (!fits) return NumberTooWide(def);
-  return Status::Ok();
+  return PutNumber(*table, index, def, value);
 }
 
 Status WorkAreas::NumberTooWide(const FieldDef& def) {
@@ -386,12 +382,8 @@ Status WorkAreas::ContinueFurther() {
   if (!area.table) return Fail(WorkareaNotInUse("__DBCONTINUE"), {"__DBCONTINUE"});
   if (!area.has_condition) return Status::Ok();
   area.found = false;
+  // Continue() has tried the held records' own search already.
   if (area.table->eof()) return Status::Ok();
-  // The row loop's continues mostly find their line a few lines on.
-  if (area.field_index >= 0 &&
-      area.table->SeekNextHeld(area.field_index, area.needle, &area.found)) {
-    return Status::Ok();
-  }
   Status s = area.table->GoTo(area.table->recno() + 1);
   if (!s.ok()) return WithLevels(s, {"__DBCONTINUE"});
   return Search("__DBCONTINUE");

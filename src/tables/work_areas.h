@@ -182,11 +182,19 @@ class WorkAreas {
   static Status AppendWithoutTable();
   // Skip() past its usual case: no table, or a move GoTo() takes.
   Status SkipFurther();
+  // Stores `value` into the numeric field `def`, the field `index` of
+  // `table`; the data width error when the number does not fit.
+  Status PutNumber(DbfTable& table, int index, const FieldDef& def, const Number& value) {
+    std::string_view bytes;
+    const bool fits = number_text_.Format(value, def.width, def.decimals, &bytes);
+    table.SetFieldBytes(index, bytes);
+    return fits ? Status::Ok() : NumberTooWide(def);
+  }
   // The data width error of a number stored into `def`.
   static Status NumberTooWide(const FieldDef& def);
+  void SelectByText(std::string_view area);
 
   Area areas_[kSelectableAreas];
-  void SelectByText(std::string_view area);
 
   int current_ = 1;
   CancelCheck cancel_;
@@ -230,12 +238,7 @@ inline Status WorkAreas::Replace(const FieldName& field, const Number& value) {
   if (index >= 0) {
     DbfTable& table = *Current().table;
     const FieldDef& def = table.fields()[static_cast<size_t>(index)];
-    if (def.type == 'N') {
-      std::string_view bytes;
-      const bool fits = number_text_.Format(value, def.width, def.decimals, &bytes);
-      table.SetFieldBytes(index, bytes);
-      return fits ? Status::Ok() : NumberTooWide(def);
-    }
+    if (def.type == 'N') return PutNumber(table, index, def, value);
   }
   return StoreNumber(field, value);
 }

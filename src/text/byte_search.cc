@@ -8,6 +8,8 @@
 #include <immintrin.h>
 #endif
 
+#include "text/processor.h"
+
 namespace citewalk {
 
 namespace {
@@ -183,18 +185,13 @@ __attribute__((target("avx2"))) const char* FindBy32(const char* begin, size_t s
   return nullptr;
 }
 
-// Asked once at start, so that a search pays one load for the answer.
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+// Asked once at start, so that a search pays one load for the answer. The
+// bit scans of the line splitting want BMI as well.
+const bool kHasAvx2 = ProcessorHasAvx2();
+const bool kHasAvx2Bmi = ProcessorHasAvx2Bmi();
 
 bool HasAvx2() { return kHasAvx2; }
-
-#if defined(__x86_64__)
-// The bit scans of the line splitting want BMI as well; every processor
-// with AVX2 known so far has it.
-const bool kHasAvx2Bmi = kHasAvx2 && __builtin_cpu_supports("bmi") != 0;
-
 bool HasAvx2Bmi() { return kHasAvx2Bmi; }
-#endif
 
 // The masks of two bytes, 64 bytes each, for `count` runs from `begin`.
 __attribute__((target("avx2"))) void ByteMasksBy32(const char* begin, size_t count, char one,

@@ -122,22 +122,12 @@ Number Number::Decimal(double value, int width) {
 
 namespace {
 
-constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
-
 // Eight bytes from `at`, the first byte lowest (TrimShort() is used on
 // little-endian machines only).
 uint64_t LoadEight(const char* at) {
   uint64_t word = 0;
   std::memcpy(&word, at, 8);
   return word;
-}
-
-// How many bytes a `word` of eight loaded bytes keeps before its trailing
-// blanks: its non-blank bytes are the bits left when the blanks are
-// cancelled out.
-size_t KeptOfEight(uint64_t word) {
-  const uint64_t others = word ^ kEightBlanks;
-  return others == 0 ? 0 : static_cast<size_t>(8 - std::countl_zero(others) / 8);
 }
 
 // TrimView() of a field of 8 to 16 bytes (the patent numbers), read as two

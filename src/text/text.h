@@ -8,6 +8,8 @@
 #ifndef CITEWALK_TEXT_TEXT_H_
 #define CITEWALK_TEXT_TEXT_H_
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -80,6 +82,16 @@ inline bool NumLessEqual(const Number& a, const Number& b);
 // 9999999999 or below -999999999. A sum beyond 64 bits, or one with a
 // decimal operand, is a decimal number.
 inline Number Add(const Number& a, const Number& b);
+
+// Eight blanks as one word, and how many bytes of a `word` of eight bytes
+// loaded on a little-endian machine (the first byte lowest) come before its
+// trailing blanks: its non-blank bytes are the bits left when the blanks are
+// cancelled out. For trimming short fields without a loop.
+inline constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+inline size_t KeptOfEight(uint64_t word) {
+  const uint64_t others = word ^ kEightBlanks;
+  return others == 0 ? 0 : 8 - static_cast<size_t>(std::countl_zero(others)) / 8;
+}
 
 // The part cuts, the comparison and the sum are defined here, inline: the
 // row loop of a results page uses them on every row.

@@ -36,7 +36,6 @@ constexpr Number kOne{.is_whole = true, .whole = 1};
 // stored with one move of this many bytes: what the move puts after the part
 // is overwritten by the next part, or lies past the end of the URL.
 constexpr size_t kPartRoom = 16;
-constexpr uint64_t kEightBlanks = 0x2020202020202020u;
 
 // A part of a URL in the first `size` bytes of a move's worth.
 struct Part {
@@ -56,13 +55,6 @@ constexpr Part kReferenceField = FixedPart(".UREF.&OS=ref/");
 constexpr Part kReferenceResult = FixedPart("&RS=REF/");
 constexpr Part kNumberField = FixedPart(".PN.&OS=pn/");
 constexpr Part kNumberResult = FixedPart("&RS=PN/");
-
-// How many of the eight bytes of a little-endian `word` come before its
-// trailing blanks: the bits left when the blanks are cancelled out.
-inline size_t KeptOfEight(uint64_t word) {
-  const uint64_t others = word ^ kEightBlanks;
-  return others == 0 ? 0 : 8 - static_cast<size_t>(std::countl_zero(others)) / 8;
-}
 
 // How many of the kPartRoom bytes at `bytes` come before their trailing
 // blanks.

@@ -17,7 +17,7 @@ set_tests_properties(wine.unit PROPERTIES
   ENVIRONMENT "CITEWALK_BINARY=${CITEWALK_HOST_DRIVE}$<TARGET_FILE:citewalk>"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
-set(citewalk_wine_script ${PROJECT_SOURCE_DIR}/tests/windows/wine_e2e.py)
+set(citewalk_wine_script tests.windows.wine_e2e)
 set(citewalk_wine_args
   --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
   --windows-binary $<TARGET_FILE:citewalk>
@@ -25,17 +25,20 @@ set(citewalk_wine_args
   --source-dir ${PROJECT_SOURCE_DIR}
   --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-e2e)
 if(CITEWALK_LINUX_BINARY)
-  add_test(NAME wine.compare COMMAND /usr/bin/python3 ${citewalk_wine_script}
-           ${citewalk_wine_args} --linux-binary ${CITEWALK_LINUX_BINARY} compare)
+  add_test(NAME wine.compare COMMAND /usr/bin/python3 -m ${citewalk_wine_script}
+           ${citewalk_wine_args} --linux-binary ${CITEWALK_LINUX_BINARY} compare
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endif()
-add_test(NAME wine.sharing COMMAND /usr/bin/python3 ${citewalk_wine_script}
-         ${citewalk_wine_args} sharing)
+add_test(NAME wine.sharing COMMAND /usr/bin/python3 -m ${citewalk_wine_script}
+         ${citewalk_wine_args} sharing
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 if(CITEWALK_LINUX_BINARY)
   add_test(NAME wine.console
-           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows/wine_console_test.py
+           COMMAND /usr/bin/python3 -m tests.windows.wine_console_test
                    --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
                    --windows-binary $<TARGET_FILE:citewalk>
                    --hold-binary $<TARGET_FILE:citewalk_hold_file>
                    --linux-binary ${CITEWALK_LINUX_BINARY}
-                   --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-console)
+                   --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-console
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endif()

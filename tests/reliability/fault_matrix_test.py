@@ -11,7 +11,7 @@ import re
 import resource
 import unittest
 
-from reliability_support import (Holder, Run, Scratch, all_table_problems, pn_url, ref_url,
+from tests.reliability.reliability_support import (Holder, Run, Scratch, all_table_problems, pn_url, ref_url,
                                  results_page, run)
 
 PAGE = results_page(b"5123456", b"2", [b"7,654,321", b"7012345"])

@@ -15,7 +15,7 @@ import threading
 import time
 import unittest
 
-from reliability_support import (BINARY, NOBODY, SERVER, Run, Scratch, all_table_problems, pn_url,
+from tests.reliability.reliability_support import (BINARY, NOBODY, SERVER, Run, Scratch, all_table_problems, pn_url,
                                  ref_url, results_page, run, sanitized, table_problems)
 
 LIST = b"1234567\r\n"

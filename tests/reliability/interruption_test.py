@@ -20,7 +20,7 @@ import time
 import unittest
 import zlib
 
-from reliability_support import BINARY, SERVER, Run, Scratch, all_table_problems, results_page
+from tests.reliability.reliability_support import BINARY, SERVER, Run, Scratch, all_table_problems, results_page
 
 PHASES = {
     # name: (statements, test on the names of the files held open and the

@@ -11,8 +11,8 @@ import time
 
 import dbfread
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import scratch  # noqa: E402
+
+from tests.support import scratch
 
 BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]

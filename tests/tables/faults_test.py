@@ -7,7 +7,7 @@ import os
 import resource
 import unittest
 
-from tables_support import Scratch, is_complete_table, run
+from tests.tables.tables_support import Scratch, is_complete_table, run
 
 REPORT_79 = "\r\nCalled from __DBSDF(0)  \r\nCalled from CITEWALK(79)  "
 

@@ -4,7 +4,7 @@ import unittest
 import dbf
 import dbfread
 
-from tables_support import Scratch, is_complete_table, run
+from tests.tables.tables_support import Scratch, is_complete_table, run
 
 SINGLE_PAGE = (b"<HTML><HEAD><TITLE>Single Document</TITLE></HEAD>\n"
                b"<A HREF=\"/x?TERM1=REF/5123456\">ref</A>\n")

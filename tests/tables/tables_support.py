@@ -4,10 +4,9 @@ import resource
 import signal
 import struct
 import subprocess
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from scratch import Scratch  # noqa: E402,F401
+
+from tests.support.scratch import Scratch  # noqa: F401
 
 BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]

@@ -39,8 +39,8 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import wine_e2e as pages  # noqa: E402  (page files and directory snapshots)
+
+from tests.windows import wine_e2e as pages  (page files and directory snapshots)
 
 ARGS = None
 START_LIMIT = 120  # seconds until the prompt shows; Wine's first start is slow

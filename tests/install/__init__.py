@@ -1,0 +1,1 @@
+"""make install into a staging folder."""

@@ -1,0 +1,1 @@
+"""Runs of the real binary under faults, hostile input and interruptions."""

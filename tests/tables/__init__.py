@@ -1,0 +1,1 @@
+"""Tables left on disk, read by real DBF readers."""

@@ -39,6 +39,7 @@
 #include "platform/alert_layout.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/stream_faults.h"
 #include "platform/terminal_signals.h"
 
 namespace citewalk::platform {
@@ -56,6 +57,10 @@ constexpr int kCallsPerCheck = 64;
 constexpr size_t kOutputBuffer = 64 * 1024;
 constexpr std::chrono::milliseconds kEscapeWait{50};
 constexpr size_t kReadChunk = 4096;
+// Off a terminal, input that runs this many bytes without a line end holds
+// no answer (a stream of NULs, /dev/zero): it counts as the end of input,
+// so that the prompt and the alert box do not wait on it for ever.
+constexpr size_t kMaxBytesWithoutLineEnd = 65536;
 constexpr size_t kMaxQueuedKeys = 65536;  // read-ahead stops here until keys are taken
 
 constexpr char kEnterAlertScreen[] = "\x1b[?1049h\x1b[?1000h\x1b[?1006h";
@@ -96,6 +101,7 @@ void WriteAll(int fd, std::string_view bytes, bool terminal) {
     ssize_t written = ::write(fd, bytes.data(), count);
     if (!terminal) signals::EndStreamWrite();
     if (written > 0) {
+      if (fd == kError) NoteErrorStreamEnd(bytes[static_cast<size_t>(written) - 1]);
       bytes.remove_prefix(static_cast<size_t>(written));
     } else if (written < 0 && errno == EINTR) {
       continue;
@@ -106,7 +112,10 @@ void WriteAll(int fd, std::string_view bytes, bool terminal) {
       (void)::poll(&ready, 1, signals::Interrupted() ? kInterruptedWriteMs : -1);
       if (signals::Interrupted()) return;
     } else {
-      return;  // the stream is gone; console output is not checked
+      // The stream is gone (a closed reader) or failed; the run goes on and
+      // a failure other than a closed reader decides its exit status.
+      NoteStreamFault(fd, written < 0 ? errno : ENOSPC);
+      return;
     }
   }
 }
@@ -171,6 +180,8 @@ class PosixConsole : public Console {
   std::deque<Key> queue_;
   int queued_cancels_ = 0;
   bool input_ended_ = false;
+  // Off a terminal: bytes read since the last line end.
+  size_t bytes_without_line_end_ = 0;
   Clock::time_point last_poll_{};
   int calls_since_check_ = kCallsPerCheck - 1;  // the first call looks at once
   bool end_seen_ = false;
@@ -322,7 +333,17 @@ void PosixConsole::ReadChunk() {
     return;
   }
   std::vector<Key> keys;
-  for (ssize_t i = 0; i < got; ++i) decoder_.Feed(buffer[i], &keys);
+  for (ssize_t i = 0; i < got; ++i) {
+    decoder_.Feed(buffer[i], &keys);
+    if (terminal_) continue;
+    if (buffer[i] == '\r' || buffer[i] == '\n') {
+      bytes_without_line_end_ = 0;
+    } else if (++bytes_without_line_end_ >= kMaxBytesWithoutLineEnd) {
+      Queue(keys);
+      EndInput();
+      return;
+    }
+  }
   Queue(keys);
   last_byte_ = Clock::now();
 }

@@ -73,7 +73,8 @@ class CheckSignalTest(unittest.TestCase):
         deadline = time.monotonic() + DEADLINE
         while seen is None and check.poll() is None and time.monotonic() < deadline:
             folders = os.listdir(self.temp)
-            if folders and os.listdir(os.path.join(self.temp, folders[0])):
+            # Once the run writes its first text page, every copy is made.
+            if folders and "p1.txt" in os.listdir(os.path.join(self.temp, folders[0])):
                 os.kill(check.pid, signal.SIGSTOP)
                 try:
                     folder = os.path.join(self.temp, folders[0])

@@ -56,6 +56,4 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return citewalk::platform::StatusAfterStreams(Main(argc, argv));
-}
+int main(int argc, char** argv) { return citewalk::platform::StatusAfterStreams(Main(argc, argv)); }

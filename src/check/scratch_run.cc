@@ -72,8 +72,7 @@ bool CopyInputs(const fs::path& folder, const FolderSurvey& survey, const fs::pa
       return false;
     }
   }
-  if (survey.list_readable &&
-      !CopyPrivately(folder / "list.txt", scratch / "list.txt", &error)) {
+  if (survey.list_readable && !CopyPrivately(folder / "list.txt", scratch / "list.txt", &error)) {
     *failure = "cannot copy list.txt: " + error.message();
     return false;
   }

@@ -35,8 +35,9 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
   if (!run.Step(168)) return false;
   files.FErase(v.vout);
   // A finished list that cannot be created, a failed read, a short write and
-  // a failed close are reported; "Default" goes on with the failed handle. A URL list that cannot be
-  // read was reported when it could not be written.
+  // a failed close are reported; "Default" goes on with the failed handle.
+  // A URL list that cannot be opened was reported when it could not be
+  // written.
   if (!run.Do(169, [&] { return files.FCreateReported(v.vout, &v.outfile); })) return false;
 
   // The first piece loses its line breaks: the list begins with one.

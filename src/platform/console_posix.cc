@@ -57,10 +57,6 @@ constexpr int kCallsPerCheck = 64;
 constexpr size_t kOutputBuffer = 64 * 1024;
 constexpr std::chrono::milliseconds kEscapeWait{50};
 constexpr size_t kReadChunk = 4096;
-// Off a terminal, input that runs this many bytes without a line end holds
-// no answer (a stream of NULs, /dev/zero): it counts as the end of input,
-// so that the prompt and the alert box do not wait on it for ever.
-constexpr size_t kMaxBytesWithoutLineEnd = 65536;
 constexpr size_t kMaxQueuedKeys = 65536;  // read-ahead stops here until keys are taken
 
 constexpr char kEnterAlertScreen[] = "\x1b[?1049h\x1b[?1000h\x1b[?1006h";
@@ -180,8 +176,7 @@ class PosixConsole : public Console {
   std::deque<Key> queue_;
   int queued_cancels_ = 0;
   bool input_ended_ = false;
-  // Off a terminal: bytes read since the last line end.
-  size_t bytes_without_line_end_ = 0;
+  LineEndBound line_end_bound_;  // off a terminal only
   Clock::time_point last_poll_{};
   int calls_since_check_ = kCallsPerCheck - 1;  // the first call looks at once
   bool end_seen_ = false;
@@ -335,10 +330,7 @@ void PosixConsole::ReadChunk() {
   std::vector<Key> keys;
   for (ssize_t i = 0; i < got; ++i) {
     decoder_.Feed(buffer[i], &keys);
-    if (terminal_) continue;
-    if (buffer[i] == '\r' || buffer[i] == '\n') {
-      bytes_without_line_end_ = 0;
-    } else if (++bytes_without_line_end_ >= kMaxBytesWithoutLineEnd) {
+    if (!terminal_ && line_end_bound_.Reached(buffer[i])) {
       Queue(keys);
       EndInput();
       return;

@@ -8,8 +8,8 @@
 //   file is created or opened for writing, and a name that is no regular
 //   file: a directory, FIFO or device), 32 held by another program (an
 //   exclusive lock taken elsewhere; on POSIX also a record lock, fcntl() or
-//   open-file-description, on a file to be written or deleted), 80 file exists, 112 disk full (also a
-//   file-size limit), 31 any other failure.
+//   open-file-description, on a file to be written or deleted), 80 file
+//   exists, 112 disk full (also a file-size limit), 31 any other failure.
 // Files created or opened for writing are held exclusively: on POSIX an
 // exclusive non-blocking flock(), so another program that honours locks is
 // kept out and the second opener gets 32. Files opened for reading are

@@ -271,8 +271,8 @@ int Erase(const std::string& name) {
   // next creation slip past the holder.
   int fd = OpenNoWait(name, O_RDONLY | O_NOFOLLOW);
   if (fd >= 0) {
-    bool held = (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
-                RecordLockedElsewhere(fd);
+    bool held =
+        (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || RecordLockedElsewhere(fd);
     ::close(fd);
     if (held) return kLockHeld;
   } else if (errno == ENOENT) {

@@ -175,11 +175,11 @@ class StandardOutputTest(PromiseCase):
                 self.assertEqual(outputs(self.scratch, result)[0], clean_files)
                 self.assertEqual(all_table_problems(self.scratch), [])
 
-    def test_help_and_version_into_a_full_device(self):
-        for option in ["--help", "--version"]:
+    def test_help_version_and_check_into_a_full_device(self):
+        for option in ["--help", "--version", "--check"]:
             with self.subTest(option=option), open("/dev/full", "wb") as out:
                 done = subprocess.run([BINARY, option], stdout=out, stderr=subprocess.PIPE,
-                                      timeout=DEADLINE)
+                                      cwd=self.scratch.path, timeout=DEADLINE)
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(done.stderr.decode(), self.FAULT)
 

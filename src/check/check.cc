@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/end_signals.h"
 #include "platform/output_style.h"
+#include "platform/stream_faults.h"
 
 namespace citewalk {
 
@@ -52,8 +54,11 @@ int RunCheck(long pages, const std::string& search_server) {
   style.colour = style.marked && platform::StandardOutputShowsColour();
   CheckReport report = FormatCheck(folder.string(), survey, run, style);
   if (platform::EndSignalSeen()) return Cancelled();
-  std::fwrite(report.text.data(), 1, report.text.size(), stdout);
-  std::fflush(stdout);
+  errno = 0;
+  if (std::fwrite(report.text.data(), 1, report.text.size(), stdout) != report.text.size() ||
+      std::fflush(stdout) != 0) {
+    platform::NoteStreamFault(1, errno != 0 ? errno : EIO);
+  }
   if (platform::EndSignalSeen()) return Cancelled();
   return report.warnings > 0 ? kCheckWarningStatus : 0;
 }

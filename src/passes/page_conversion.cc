@@ -29,8 +29,9 @@ struct ChunkRoom {
 // Statements 17 to 34: VINP becomes VOUT, chunk by chunk.
 bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, ChunkRoom& room) {
   // A page file that exists but cannot be opened or read, a text page that
-  // cannot be created, a short write and a failed close are reported; "Default" goes on with the
-  // failed handle, as an empty page or a page not written.
+  // cannot be created, a short write and a failed close are reported;
+  // "Default" goes on with the failed handle, as an empty page or a page not
+  // written.
   if (!run.Do(17, [&] { return files.FOpenReported(v.vinp, &v.infile); })) return false;
   if (!run.Step(18)) return false;
   files.FErase(v.vout);

@@ -51,7 +51,7 @@ install:
 # are empty. Give it the PREFIX and DESTDIR that make install had.
 INSTALL_BUILD ?= build/release
 uninstall:
-	@sh tools/uninstall.sh "$(INSTALL_BUILD)" "$(DESTDIR)$(PREFIX)"
+	@sh tools/uninstall.sh "$(INSTALL_BUILD)" "$(DESTDIR)" "$(PREFIX)"
 
 test: deps build
 	ctest --preset default

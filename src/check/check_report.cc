@@ -77,7 +77,7 @@ std::string KindName(PageFile file, const PageFindings* findings) {
     case PageKind::kResults:
       break;
   }
-  return "results page";
+  return findings->results_line ? "results page" : "no known kind";
 }
 
 class Writer {
@@ -196,8 +196,7 @@ uint64_t BlankCitingRows(const ScratchRun& run, int64_t page) {
 bool UnreadPageWarning(const std::string& name, const PageFindings& page, const ScratchRun& run,
                        Writer* out) {
   if (page.kind != PageKind::kResults || page.lines == 0) return false;
-  const bool single_rewritten = (page.rewritten & 1u) != 0;
-  if (!page.results_line && !single_rewritten) {
+  if (!page.results_line && (page.rewritten & 1u) == 0) {
     out->Warn(name +
               " is no page of search results: no line holds \"No patents have matched\","
               " \"<TITLE>Single\" or \"Results of Search\" (an error page, a login page or a"
@@ -206,13 +205,19 @@ bool UnreadPageWarning(const std::string& name, const PageFindings& page, const 
     return true;
   }
   if (page.rewritten == 0) return false;
+  // The rewrite is named where it took a marker the run needs: the title of
+  // a single document, the count's "</B>:", the row marker "top>", the
+  // "</A>" of a row line, or every row of a page that reports some.
   const double count = page.count.AsDouble();
   uint64_t blank = BlankCitingRows(run, page.page);
-  bool short_of_rows = !page.results_line || !page.count_marker || !page.row_marker ||
-                       count < 1 || static_cast<double>(page.listed) < count || blank > 0;
-  if (!short_of_rows) return false;
+  auto seen = [&page](size_t form) { return (page.rewritten & (1u << form)) != 0; };
+  bool lost_marker = (!page.results_line && seen(0)) ||
+                     (page.results_line && !page.count_marker && seen(1)) ||
+                     (blank > 0 && seen(2)) || (!page.row_marker && seen(3)) ||
+                     (page.results_line && count >= 1 && page.listed == 0);
+  if (!lost_marker) return false;
   std::string effect;
-  if (single_rewritten && !page.results_line) {
+  if (!page.results_line) {
     effect = "the run does not see a single document and stores nothing for it";
   } else {
     effect = "the run reads its count as " + ReadCount(page.count) + ", finds " +
@@ -292,9 +297,9 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
               PageFileName(beyond.back());
     }
     const bool one = beyond.size() == 1;
-    out->Warn(names + (one ? " is" : " are") + " in the folder but N = " +
-              Decimal(static_cast<uint64_t>(survey.pages)) + ": the run leaves " +
-              (one ? "it" : "them") + " out; answer " +
+    out->Warn(names + (one ? " is" : " are") +
+              " in the folder but N = " + Decimal(static_cast<uint64_t>(survey.pages)) +
+              ": the run leaves " + (one ? "it" : "them") + " out; answer " +
               Decimal(static_cast<uint64_t>(beyond.back())) + " to take " + (one ? "it" : "them") +
               " in");
   }
@@ -322,9 +327,9 @@ void FolderWarnings(const FolderSurvey& survey, const ScratchRun& run, Writer* o
   } else if (survey.list_encoding == ListEncoding::kUtf16) {
     out->Warn(
         "list.txt is UTF-16 text (two bytes a character): the run copies its bytes as they"
-        " are, NUL bytes and all, so the " +
-        Counted(run.cited_rows, "row") +
-        " of cited.dbf do not hold the patent numbers as written; " + kSaveListText);
+        " are, NUL bytes and all, so cited.dbf gets " +
+        Counted(run.cited_rows, "row") + " whose bytes are not the patent numbers as written; " +
+        kSaveListText);
   } else {
     if (survey.list_encoding == ListEncoding::kByteOrderMark) {
       out->Warn(

@@ -42,10 +42,12 @@ struct ExitStatus {
   const char* when;
 };
 constexpr ExitStatus kExitStatuses[] = {
-    {0, "the run finished or was cancelled; --check found nothing to warn\n"
-        "     about; --help, --version"},
-    {1, "the run: a runtime error ended with \"Quit\"; --check: no copy could\n"
-        "     be made, or it was cancelled; both: the setting is invalid"},
+    {0,
+     "the run finished or was cancelled; --check found nothing to warn\n"
+     "     about; --help, --version"},
+    {1,
+     "the run: a runtime error ended with \"Quit\"; --check: no copy could\n"
+     "     be made, or it was cancelled; both: the setting is invalid"},
     {2, "an unknown option; --check with N not in digits or above 99999"},
     {3, "--check has warnings"},
 };

@@ -65,8 +65,8 @@ bool ScriptedConsole::PollCancel() {
 std::vector<Console::ChoiceSpot> ScriptedConsole::DrawAlert(const AlertView& view) {
   alerts_.push_back(view);
   if (answer_alerts_ && view.fresh) {
-    bool has_default = std::find(view.choices.begin(), view.choices.end(), "Default") !=
-                       view.choices.end();
+    bool has_default =
+        std::find(view.choices.begin(), view.choices.end(), "Default") != view.choices.end();
     keys_.push_front(Printable(has_default ? 'd' : 'q'));
   }
   std::vector<ChoiceSpot> spots;

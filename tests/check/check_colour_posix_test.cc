@@ -31,18 +31,14 @@ TEST(CheckColourTest, ColourOnlyWhereTheTerminalShowsItAndNoColorIsUnset) {
     std::optional<std::string> no_color;
     bool colour;
   } cases[] = {
-      {"xterm", std::nullopt, true},
-      {"xterm", "", true},
-      {"xterm", "1", false},
-      {"xterm-256color", "yes", false},
-      {"dumb", std::nullopt, false},
-      {"", std::nullopt, false},
+      {"xterm", std::nullopt, true},       {"xterm", "", true},           {"xterm", "1", false},
+      {"xterm-256color", "yes", false},    {"dumb", std::nullopt, false}, {"", std::nullopt, false},
       {std::nullopt, std::nullopt, false},
   };
   std::string binary = CitewalkBinaryPath();
   for (const Case& c : cases) {
-    SCOPED_TRACE("TERM=" + c.term.value_or("(unset)") + " NO_COLOR=" +
-                 c.no_color.value_or("(unset)"));
+    SCOPED_TRACE("TERM=" + c.term.value_or("(unset)") +
+                 " NO_COLOR=" + c.no_color.value_or("(unset)"));
     PtySession session(80, 24, dir.PathOf("err"));
     session.Start(
         [&] {
@@ -58,7 +54,9 @@ TEST(CheckColourTest, ColourOnlyWhereTheTerminalShowsItAndNoColorIsUnset) {
     const std::string& out = session.output();
     EXPECT_NE(out.find("!! warning: p1.htm is not in the folder"), std::string::npos) << out;
     EXPECT_EQ(out.find("\x1b[1;33m!! warning") != std::string::npos, c.colour) << out;
-    if (!c.colour) EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    if (!c.colour) {
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    }
   }
 }
 

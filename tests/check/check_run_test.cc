@@ -69,7 +69,8 @@ std::string SavedCompletePage(const std::string& patent, const std::string& coun
       in_value = false;
     }
     if (c == '"') quoted = !quoted;
-    if (in_tag && !quoted && lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (in_tag && !quoted && lower)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     page += c;
     if (c == '<') in_tag = true;
     if (c == '>' && !quoted) in_tag = false;
@@ -142,6 +143,17 @@ struct Folder {
   std::vector<std::string> warnings;  // parts of the warnings expected, in order
 };
 
+// A results page with its HREF values in quotes, nothing else changed.
+std::string HrefsQuoted(const std::string& page) {
+  std::string quoted = page;
+  for (size_t at = 0; (at = quoted.find("HREF=", at)) != std::string::npos;) {
+    quoted.insert(at + 5, "\"");
+    at = quoted.find('>', at);
+    quoted.insert(at, "\"");
+  }
+  return quoted;
+}
+
 std::vector<Folder> Folders() {
   std::map<std::string, std::string> sample;
   for (const auto& entry :
@@ -191,8 +203,10 @@ std::vector<Folder> Folders() {
        {{"p1.htm", SavedCompletePage("5123456", "2", {"7,654,321", "D512,345"}, true)},
         {"p2.htm", SavedCompletePage("5222222", "2", {"6,100,001", "6,100,002"}, false)},
         {"p3.htm", ResultsPage("5333333", "1", {"6,200,001"})},
-        {"p4.htm", "<html>\n<head>\n<title>Single Document</title>\n<link rel=\"self\" "
-                   "href=\"/cgi/search?q=ref/4567890&amp;show=REF/4567890\">\n</head>\n</html>\n"},
+        {"p4.htm",
+         "<html>\n<head>\n<title>Single Document</title>\n<link rel=\"self\" "
+         "href=\"/cgi/search?q=ref/4567890&amp;show=REF/4567890\">\n</head>\n</html>\n"},
+        {"p5.htm", HrefsQuoted(ResultsPage("5444444", "5", {"6,300,001", "6,300,002"}))},
         {"list.txt", "5123456\r\n"}},
        {},
        3,
@@ -205,7 +219,8 @@ std::vector<Folder> Folders() {
         "as 2, finds 0 row lines and stores 0 rows",
         "p4.htm looks saved by a browser as a complete page (it holds <title>Single, href=\" where "
         "the search site writes <TITLE>Single, HREF= without quotes): the run does not see a "
-        "single document and stores nothing for it"}},
+        "single document and stores nothing for it",
+        "p5.htm reports 5 citing patents but lists 2: the run stores 2 rows for it"}},
       {"pages under other names",
        {{"p1.html", ResultsPage("5123456", "1", {"7,654,321"})},
         {"P2.HTM", kNoMatchPage},
@@ -236,19 +251,32 @@ std::vector<Folder> Folders() {
        {"p3.htm is in the folder but N = 1: the run leaves it out; answer 3 to take it in"}},
       {"list.txt in UTF-16 with its byte-order mark",
        {{"p1.htm", kNoMatchPage},
-        {"list.txt", std::string("\xFF\xFE" "5\0" "1\0" "2\0\r\0\n\0" "4\0" "5\0\r\0\n\0", 22)}},
+        {"list.txt", std::string("\xFF\xFE"
+                                 "5\0"
+                                 "1\0"
+                                 "2\0\r\0\n\0"
+                                 "4\0"
+                                 "5\0\r\0\n\0",
+                                 22)}},
        {},
        3,
        {"list.txt is UTF-16 text (two bytes a character): the run copies its bytes as they are, "
-        "NUL bytes and all, so the 2 rows of cited.dbf do not hold the patent numbers as written; "
+        "NUL bytes and all, so cited.dbf gets 1 row whose bytes are not the patent numbers as "
+        "written; "
         "save list.txt as single-byte text with CR LF line ends"}},
       {"list.txt in UTF-16 without a byte-order mark",
-       {{"p1.htm", kNoMatchPage}, {"list.txt", std::string("5\0" "1\0\r\0\n\0", 8)}},
+       {{"p1.htm", kNoMatchPage},
+        {"list.txt", std::string("5\0"
+                                 "1\0\r\0\n\0",
+                                 8)}},
        {},
        3,
        {"list.txt is UTF-16 text"}},
       {"list.txt with a byte-order mark and LF line ends",
-       {{"p1.htm", kNoMatchPage}, {"list.txt", "\xEF\xBB\xBF" "5123456\n4567890\n"}},
+       {{"p1.htm", kNoMatchPage},
+        {"list.txt",
+         "\xEF\xBB\xBF"
+         "5123456\n4567890\n"}},
        {},
        3,
        {"list.txt begins with a byte-order mark (the bytes EF BB BF): the run keeps them at the "
@@ -257,12 +285,15 @@ std::vector<Folder> Folders() {
         "list.txt has 2 line ends that are not CR LF (an LF or a CR alone): the run reads them as "
         "part of a line, so cited.dbf gets 1 row; save list.txt as single-byte text with CR LF"}},
       {"pages of no kind the run knows",
-       {{"p1.htm", "<HTML><HEAD><TITLE>Error</TITLE></HEAD>\n<BODY><H1>500 Internal Server "
-                   "Error</H1></BODY></HTML>\n"},
-        {"p2.htm", "<html><head><title>Sign in</title></head>\n<body><form method=\"post\">"
-                   "<input name=\"user\"><input type=\"password\"></form></body></html>\n"},
-        {"p3.htm", "<HTML><BODY>\n<FORM ACTION=/cgi/search>Query: <INPUT NAME=q>\n"
-                   "<INPUT TYPE=submit VALUE=Search></FORM>\n</BODY></HTML>\n"},
+       {{"p1.htm",
+         "<HTML><HEAD><TITLE>Error</TITLE></HEAD>\n<BODY><H1>500 Internal Server "
+         "Error</H1></BODY></HTML>\n"},
+        {"p2.htm",
+         "<html><head><title>Sign in</title></head>\n<body><form method=\"post\">"
+         "<input name=\"user\"><input type=\"password\"></form></body></html>\n"},
+        {"p3.htm",
+         "<HTML><BODY>\n<FORM ACTION=/cgi/search>Query: <INPUT NAME=q>\n"
+         "<INPUT TYPE=submit VALUE=Search></FORM>\n</BODY></HTML>\n"},
         {"p4.htm", ResultsPage("5123456", "1", {"7,654,321"})},
         {"list.txt", "5123456\r\n"}},
        {},

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "batch/batch_run.h"
-#include "support/run_citewalk.h"
 #include "platform/scripted_console.h"
+#include "support/run_citewalk.h"
 
 namespace citewalk::testing {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "batch/batch_run.h"
-#include "support/held_file.h"
 #include "platform/scripted_console.h"
+#include "support/held_file.h"
 #include "tables_fixture.h"
 
 namespace citewalk::testing {

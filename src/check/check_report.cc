@@ -190,12 +190,18 @@ uint64_t BlankCitingRows(const ScratchRun& run, int64_t page) {
   return blank;
 }
 
-// A page that is none of the three kinds, or that a browser rewrote so that
-// the run cannot read it. True when a warning was written; the page's other
+// A page file that is empty, is none of the three kinds, or was rewritten by
+// a browser so that the run cannot read it. True when a warning was written; the page's other
 // warnings are then left out.
 bool UnreadPageWarning(const std::string& name, const PageFindings& page, const ScratchRun& run,
                        Writer* out) {
-  if (page.kind != PageKind::kResults || page.lines == 0) return false;
+  if (page.kind != PageKind::kResults) return false;
+  if (page.lines == 0) {
+    out->Warn(name +
+              " is empty: the run stores nothing for it; save the page of the search's results"
+              " again");
+    return true;
+  }
   if (!page.results_line && (page.rewritten & 1u) == 0) {
     out->Warn(name +
               " is no page of search results: no line holds \"No patents have matched\","
@@ -244,7 +250,7 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
     }
     const PageFindings* findings = FindingsOf(run, page);
     if (findings == nullptr || findings->kind != PageKind::kResults) continue;
-    if (UnreadPageWarning(name, *findings, run, out)) continue;
+    if (file == PageFile::kPresent && UnreadPageWarning(name, *findings, run, out)) continue;
     std::string written = Shown(WrittenCount(findings->count_text), style.marked);
     std::string read = ReadCount(findings->count);
     if (HasThousandsSeparator(written)) {

@@ -7,7 +7,7 @@
 // page lists, the rows the run stores and the URLs it writes for them. A warning is written for
 // each case where the run gives what a researcher would not expect, saying
 // what the run will do and what to do instead: a page missing or unreadable
-// inside 1..N, a page of no known kind, a page a browser saved "complete"
+// inside 1..N, an empty page, a page of no known kind, a page a browser saved "complete"
 // (lower-case tags, quoted values) where that took a marker the run needs,
 // pages under other names, pages beyond N, N beyond the pages present, a
 // count with a thousands separator, a count of 1000 or more, fewer rows

@@ -193,6 +193,8 @@ std::vector<Folder> Folders() {
         "p3.htm: the count 1204 does not fit the 3-digit TC field",
         "p3.htm reports 1204 citing patents but lists 2",
         "p4.htm reports 35 citing patents but lists 2",
+        "p6.htm is empty: the run stores nothing for it; save the page of the search's results "
+        "again",
         "N = 9 goes beyond the pages present (the last page present is p6.htm)",
         "list.txt has 2 line ends that are not CR LF",
         "results of an earlier run are in the folder and a run replaces them: 1 text page of "

@@ -90,7 +90,7 @@ uint32_t RewrittenForms(WorkAreas& tables, int statement) {
 bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFindings* findings) {
   if (!run.Do(113, [&] { return tables.GoTop(); })) return false;
   if (!LocateLine(run, tables, 115, "Results of Search")) return false;
-  const bool results_line = tables.Found();
+  if (findings != nullptr) findings->results_line = tables.Found();
 
   if (!run.Step(116)) return false;
   std::string_view line = tables.FieldView(kLineField);
@@ -113,7 +113,7 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
   if (!run.Step(122)) return false;
   vars.v2 = Number::Whole(1);
   if (!LocateLine(run, tables, 123, "top>")) return false;
-  const bool row_marker = tables.Found();
+  if (findings != nullptr) findings->row_marker = tables.Found();
   uint32_t row_lines = 0;
   for (;;) {
     if (!run.Step(124)) return false;
@@ -155,8 +155,6 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
     findings->count_text = vars.vtc_text;
     findings->count = vars.vtc;
     findings->listed = row_lines + RestOfChain(tables);
-    findings->results_line = results_line;
-    findings->row_marker = row_marker;
   }
   return NextPageNumber(run, vars, 138);
 }

@@ -17,6 +17,7 @@ namespace citewalk::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // Every entry of a folder: its bytes and its modification time.
 struct Entry {
@@ -253,24 +254,16 @@ std::vector<Folder> Folders() {
        {"p3.htm is in the folder but N = 1: the run leaves it out; answer 3 to take it in"}},
       {"list.txt in UTF-16 with its byte-order mark",
        {{"p1.htm", kNoMatchPage},
-        {"list.txt", std::string("\xFF\xFE"
-                                 "5\0"
-                                 "1\0"
-                                 "2\0\r\0\n\0"
-                                 "4\0"
-                                 "5\0\r\0\n\0",
-                                 22)}},
+        {"list.txt",
+         "\xFF\xFE"
+         "5\0001\0002\0\r\0\n\0004\0005\0\r\0\n\0"s}},
        {},
        3,
        {"list.txt is UTF-16 text (two bytes a character): the run copies its bytes as they are, "
         "NUL bytes and all, so cited.dbf gets 1 row whose bytes are not the patent numbers as "
-        "written; "
-        "save list.txt as single-byte text with CR LF line ends"}},
+        "written; save list.txt as single-byte text with CR LF line ends"}},
       {"list.txt in UTF-16 without a byte-order mark",
-       {{"p1.htm", kNoMatchPage},
-        {"list.txt", std::string("5\0"
-                                 "1\0\r\0\n\0",
-                                 8)}},
+       {{"p1.htm", kNoMatchPage}, {"list.txt", "5\0001\0\r\0\n\0"s}},
        {},
        3,
        {"list.txt is UTF-16 text"}},

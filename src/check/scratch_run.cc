@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "batch/batch_run.h"
-#include "check/check_console.h"
+#include "platform/scripted_console.h"
 #include "tables/work_areas.h"
 
 namespace citewalk {
@@ -137,7 +137,16 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
     if (error) {
       result.failure = "cannot enter the scratch folder: " + error.message();
     } else {
-      CheckConsole console(std::to_string(survey.pages), keyboard);
+      // Nobody at the keyboard: the count typed at the prompt, "Default" at
+      // every alert box that offers it, else "Quit"; what the run writes is
+      // dropped (the observer tells the URLs). A cancel is what the keyboard
+      // console reports, so a check that is stopped still winds its run down.
+      platform::ScriptedConsole console;
+      console.KeepOutput(false);
+      console.AnswerAlertsWithDefault();
+      console.TypeText(std::to_string(survey.pages));
+      console.PressKey(platform::KeyKind::kEnter);
+      if (keyboard != nullptr) console.SetPollHook([keyboard] { return keyboard->PollCancel(); });
       Recorder recorder;
       {
         BatchRun run(console, search_server);
@@ -145,7 +154,9 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
         result.exit_status = run.Execute();
       }
       result.pages = recorder.pages;
-      result.alerts = console.alerts();
+      for (const platform::AlertView& view : console.alerts()) {
+        if (view.fresh) result.alerts.push_back(view);
+      }
       result.cancelled = console.cancelled();
       // A run that ended early may have left no tables to read; that is
       // what it gives, not a failure of the check.

@@ -188,7 +188,9 @@ class Injector:
         separated), counted apart for each call kind, with `error` (e.g.
         "EIO"); `when` in strace's syntax ("3", or "1+2" for every other
         call from the first). `path`: only calls on this file count."""
-        command = ["strace", "-f", "-o", self.log, "-e", "trace=" + calls,
+        # The leak check of a sanitized build cannot run under a tracer.
+        command = ["env", "ASAN_OPTIONS=detect_leaks=0",
+                   "strace", "-f", "-o", self.log, "-e", "trace=" + calls,
                    "-e", "inject=%s:error=%s:when=%s" % (calls, error, when)]
         return command + (["-P", path] if path else []) + ["--"]
 

@@ -74,12 +74,20 @@ Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* t
   std::string head(kHeaderSize, '\0');
   int code = 0;
   int64_t got = platform::ReadAt(opened.file, head.data(), head.size(), 0, &code);
+  if (got < 0) {
+    platform::Close(opened.file);
+    return Status::Error(ReadError(file_name, code));
+  }
   if (got != static_cast<int64_t>(kHeaderSize)) head.clear();
   const uint32_t header_length = HeaderLengthIn(head);
   std::string descriptors;
   if (header_length > kHeaderSize) {
     descriptors.assign(header_length - kHeaderSize, '\0');
     got = platform::ReadAt(opened.file, descriptors.data(), descriptors.size(), kHeaderSize, &code);
+    if (got < 0) {
+      platform::Close(opened.file);
+      return Status::Error(ReadError(file_name, code));
+    }
     if (got != static_cast<int64_t>(descriptors.size())) descriptors.clear();
   }
   DecodedHeader decoded;

@@ -123,7 +123,10 @@ Status TableFile::Release(Status first, bool commit) {
   if (commit && written_ && !platform::Sync(file_, &code) && first.ok()) {
     first = Status::Error(WriteError(name_, code));
   }
-  platform::Close(file_);
+  // A write the system deferred may fail only at the close.
+  if (!platform::Close(file_, &code) && commit && written_ && first.ok()) {
+    first = Status::Error(WriteError(name_, code));
+  }
   file_ = platform::kNoFile;
   return first;
 }

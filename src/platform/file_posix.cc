@@ -217,20 +217,28 @@ int64_t WriteAt(NativeFile file, const void* data, size_t count, uint64_t offset
   return n;
 }
 
+// A cut or a reservation interrupted by a signal is made again, as an
+// interrupted write is.
 bool Truncate(NativeFile file, uint64_t size, int* os_code) {
-  if (::ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0) return true;
+  int result;
+  do {
+    result = ::ftruncate(static_cast<int>(file), static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return true;
   if (os_code != nullptr) *os_code = LastCode();
   return false;
 }
 
 bool Reserve(NativeFile file, uint64_t size, int* os_code) {
   int failure;
+  do {
 #ifdef __linux__
-  // The file's size grows with the room; the next cut puts it right.
-  failure = ::fallocate(static_cast<int>(file), 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
+    // The file's size grows with the room; the next cut puts it right.
+    failure = ::fallocate(static_cast<int>(file), 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
 #else
-  failure = ::posix_fallocate(static_cast<int>(file), 0, static_cast<off_t>(size));
+    failure = ::posix_fallocate(static_cast<int>(file), 0, static_cast<off_t>(size));
 #endif
+  } while (failure == EINTR);
   // A file system that cannot reserve room leaves the check to the writes.
   if (failure == 0 || failure == EOPNOTSUPP || failure == ENOSYS) return true;
   if (os_code != nullptr) *os_code = DosCodeFromNative(failure);

@@ -30,9 +30,10 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-// The index of the field called `name`, in any case, or -1. Field names are
-// kept upper case.
-int FindField(const DbfTable* table, std::string_view name) {
+}  // namespace
+
+// Field names are kept upper case.
+int WorkAreas::FindField(const DbfTable* table, std::string_view name) {
   if (table == nullptr) return -1;
   const std::vector<FieldDef>& fields = table->fields();
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -53,8 +54,10 @@ int FindField(const DbfTable* table, std::string_view name) {
   return -1;
 }
 
+namespace {
+
 // The file of a table: ".dbf" is added to a name without an extension.
-std::string TableFile(const std::string& name) {
+std::string TableFileName(const std::string& name) {
   return platform::WithDefaultExtension(name, ".dbf");
 }
 
@@ -180,7 +183,7 @@ Status WorkAreas::CreateStructureTable(const std::string& name) {
   Status s = CloseArea(Current());
   if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   std::unique_ptr<DbfTable> table;
-  s = DbfTable::Create(TableFile(name), StructureFields(), &table);
+  s = DbfTable::Create(TableFileName(name), StructureFields(), &table);
   if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   Install(std::move(table));
   return Status::Ok();
@@ -190,7 +193,7 @@ Status WorkAreas::CreateFromStructure(const std::string& name, const std::string
   Status s = CloseArea(Current());
   if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   std::unique_ptr<DbfTable> structure;
-  s = DbfTable::Open(TableFile(source), &structure);
+  s = DbfTable::Open(TableFileName(source), &structure);
   if (!s.ok()) return WithLevels(s, {"DBUSEAREA", "__DBCREATE"});
   std::vector<StructureRow> rows;
   s = ReadStructure(*structure, &rows);
@@ -198,7 +201,7 @@ Status WorkAreas::CreateFromStructure(const std::string& name, const std::string
   if (s.ok()) s = closed;
   if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
 
-  std::string file = TableFile(name);
+  std::string file = TableFileName(name);
   std::vector<FieldDef> fields;
   if (!FieldsFromStructure(rows, &fields)) return Fail(CreateError(file, 0), {"__DBCREATE"});
   std::unique_ptr<DbfTable> table;
@@ -212,7 +215,7 @@ Status WorkAreas::Use(const std::string& name) {
   Status s = CloseArea(Current());
   if (!s.ok()) return WithLevels(s, {"DBUSEAREA"});
   std::unique_ptr<DbfTable> table;
-  s = DbfTable::Open(TableFile(name), &table);
+  s = DbfTable::Open(TableFileName(name), &table);
   if (!s.ok()) return WithLevels(s, {"DBUSEAREA"});
   Install(std::move(table));
   return Status::Ok();
@@ -323,12 +326,7 @@ Status WorkAreas::GoTop() {
   return WithLevels(area.table->GoTo(1), {"DBGOTOP"});
 }
 
-Status WorkAreas::SkipFurther() {
-  Area& area = Current();
-  if (!area.table) return Fail(WorkareaNotInUse("DBSKIP"), {"DBSKIP"});
-  DbfTable& table = *area.table;
-  return WithLevels(table.GoTo(table.recno() + 1), {"DBSKIP"});
-}
+Status WorkAreas::SkipWithoutTable() { return Fail(WorkareaNotInUse("DBSKIP"), {"DBSKIP"}); }
 
 bool WorkAreas::Found() const { return Current().found; }
 
@@ -343,24 +341,23 @@ uint32_t WorkAreas::RecordCount(int area) const {
   return held.table ? held.table->record_count() : 0;
 }
 
-// Searches from the current record on with the area's condition.
-Status WorkAreas::Search(const char* operation) {
-  Area& area = Current();
+Status WorkAreas::Search(Area& area, uint32_t first, const char* operation) {
   DbfTable& table = *area.table;
-  area.found = false;
-  if (table.eof()) return Status::Ok();
   const int index = area.field_index;
   if (index < 0) {
-    Status s = Status::Error(VariableDoesNotExist(area.field));
-    s.error().levels.push_back(CallLevel{"(b)CITEWALK", area.statement});
+    Status s = table.GoTo(first);
+    if (s.ok()) {
+      s = Status::Error(VariableDoesNotExist(area.field));
+      s.error().levels.push_back(CallLevel{"(b)CITEWALK", area.statement});
+    }
     return WithLevels(s, {operation});
   }
   bool cancelled = false;
-  Status s = table.SeekContaining(index, area.needle, cancel_, &cancelled);
+  Status s = table.SeekFrom(first, index, area.needle, cancel_, &cancelled);
   if (!s.ok()) return WithLevels(s, {operation});
   if (cancelled) return Status::Cancelled({CallLevel{operation, 0}});
   area.found = !table.eof();
-  return Status::Ok();
+  return s;
 }
 
 Status WorkAreas::Locate(std::string_view needle, std::string_view field, int statement) {
@@ -372,21 +369,12 @@ Status WorkAreas::Locate(std::string_view needle, std::string_view field, int st
   area.field_index = area.table->FieldIndex(area.field);
   area.statement = statement;
   area.found = false;
-  Status s = area.table->GoTo(1);
-  if (!s.ok()) return WithLevels(s, {"__DBLOCATE"});
-  return Search("__DBLOCATE");
+  return Search(area, 1, "__DBLOCATE");
 }
 
-Status WorkAreas::ContinueFurther() {
-  Area& area = Current();
-  if (!area.table) return Fail(WorkareaNotInUse("__DBCONTINUE"), {"__DBCONTINUE"});
-  if (!area.has_condition) return Status::Ok();
-  area.found = false;
-  // Continue() has tried the held records' own search already.
-  if (area.table->eof()) return Status::Ok();
-  Status s = area.table->GoTo(area.table->recno() + 1);
-  if (!s.ok()) return WithLevels(s, {"__DBCONTINUE"});
-  return Search("__DBCONTINUE");
+Status WorkAreas::ContinueWithoutCondition() const {
+  if (!Current().table) return Fail(WorkareaNotInUse("__DBCONTINUE"), {"__DBCONTINUE"});
+  return Status::Ok();
 }
 
 Text WorkAreas::FieldText(std::string_view field) const { return Text(FieldView(field)); }

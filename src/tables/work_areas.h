@@ -21,6 +21,7 @@
 #ifndef CITEWALK_TABLES_WORK_AREAS_H_
 #define CITEWALK_TABLES_WORK_AREAS_H_
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,8 +38,15 @@ namespace citewalk {
 // A field named in the code: the name as written, which errors report, and
 // the index it was found at in the table an area held then. A statement run
 // once per row looks the name up again only when the area holds another
-// table than at its last use (every table installed in any work areas gets
-// a serial of its own).
+// table than at its last use.
+//
+// The names are constants of the phases that use them, shared by every
+// WorkAreas of the process, so the remembered index belongs to WorkAreas
+// alone (only it writes it) and is kept true by the table serials: every
+// table installed in any WorkAreas gets a serial never given before, and a
+// table's fields do not change while it is open, so an index remembered
+// with a table's serial is that table's index for good. The sanitizer
+// build checks this at every use of a remembered index.
 class FieldName {
  public:
   explicit constexpr FieldName(std::string_view name) : name_(name) {}
@@ -121,9 +129,15 @@ class WorkAreas {
   // __DBLOCATE by `needle $ LINE`-style condition on the character field
   // `field`; `statement` is where the condition is written (for "(b)" levels).
   Status Locate(std::string_view needle, std::string_view field, int statement);
-  // __DBCONTINUE; the row loop's case, a line table held in memory whose
-  // next record holds the needle, is settled inline.
-  Status Continue();
+  // __DBCONTINUE.
+  Status Continue() {
+    Area& area = Current();
+    // Only an area holding a table has a condition.
+    if (!area.has_condition) return ContinueWithoutCondition();
+    area.found = false;
+    if (area.table->eof()) return Status::Ok();
+    return Search(area, area.table->recno() + 1, "__DBCONTINUE");
+  }
 
   // Field values of the current record of the current area; blank (or 0)
   // at the end-of-file position. Unknown field or empty area: empty text / 0.
@@ -164,24 +178,29 @@ class WorkAreas {
   static Status CloseArea(Area& area, bool commit = true);
   // Puts a table freshly created or opened into the current area.
   void Install(std::unique_ptr<DbfTable> table);
-  Status Search(const char* operation);
+  // Searches `area` from record `first` on with its condition.
+  Status Search(Area& area, uint32_t first, const char* operation);
+  Status ContinueWithoutCondition() const;
   // The index of `field` in the current area's table, or -1 (no table, no
   // such field). One check on the usual way: a name last looked up in the
   // table the area holds now. A name never looked up (serial 0, index -1)
   // matches an area without a table, which gives the same -1 as a look-up.
   int IndexOf(const FieldName& field) const {
     const Area& area = Current();
-    if (field.table_serial_ == area.serial) return field.index_;
+    if (field.table_serial_ == area.serial) {
+      assert(field.index_ == FindField(area.table.get(), field.name_));
+      return field.index_;
+    }
     return LookUpField(area.table.get(), area.serial, field);
   }
   static int LookUpField(const DbfTable* table, uint64_t serial, const FieldName& field);
+  // The index of the field called `name`, in any case, in `table`, or -1.
+  static int FindField(const DbfTable* table, std::string_view name);
   // The stores and the continue the whole way, with every check and error.
   Status StoreText(const FieldName& field, std::string_view value);
   Status StoreNumber(const FieldName& field, const Number& value);
-  Status ContinueFurther();
   static Status AppendWithoutTable();
-  // Skip() past its usual case: no table, or a move GoTo() takes.
-  Status SkipFurther();
+  static Status SkipWithoutTable();
   // Stores `value` into the numeric field `def`, the field `index` of
   // `table`; the data width error when the number does not fit.
   Status PutNumber(DbfTable& table, int index, const FieldDef& def, const Number& value) {
@@ -205,11 +224,13 @@ class WorkAreas {
 
 inline Status WorkAreas::Skip() {
   Area& area = Current();
-  if (area.table) {
-    area.found = false;
-    if (area.table->eof() || area.table->NextInWindow()) return Status::Ok();
-  }
-  return SkipFurther();
+  if (!area.table) return SkipWithoutTable();
+  area.found = false;
+  DbfTable& table = *area.table;
+  if (table.eof()) return Status::Ok();
+  Status s = table.GoTo(table.recno() + 1);
+  if (!s.ok()) s.Within("DBSKIP");
+  return s;
 }
 
 inline Status WorkAreas::Append() {
@@ -241,15 +262,6 @@ inline Status WorkAreas::Replace(const FieldName& field, const Number& value) {
     if (def.type == 'N') return PutNumber(table, index, def, value);
   }
   return StoreNumber(field, value);
-}
-
-inline Status WorkAreas::Continue() {
-  Area& area = Current();
-  if (area.has_condition && area.field_index >= 0 && !area.table->eof() &&
-      area.table->SeekNextHeld(area.field_index, area.needle, &area.found)) {
-    return Status::Ok();
-  }
-  return ContinueFurther();
 }
 
 inline std::string_view WorkAreas::FieldKept(const FieldName& field) const {

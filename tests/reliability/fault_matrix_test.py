@@ -11,7 +11,7 @@ import re
 import resource
 import unittest
 
-from tests.reliability.reliability_support import (Holder, Run, Scratch, all_table_problems, pn_url, ref_url,
+from tests.reliability.reliability_support import (Holder, Injector, Run, Scratch, all_table_problems, pn_url, ref_url,
                                  results_page, run)
 
 PAGE = results_page(b"5123456", b"2", [b"7,654,321", b"7012345"])
@@ -542,6 +542,59 @@ class FullDiskTest(FaultCase):
         self.scratch.write("list.txt", b"".join(b"%07d\r\n" % i for i in range(10000)))
         result = run(self.scratch, b"0\r", file_size_limit=64 * 1024 + 5)
         self.assert_write_error_quit(result, "cited.dbf", 79, [("__DBSDF", 0)])
+
+
+class InjectedFaultTest(FaultCase):
+    """Single system calls failed on purpose (Injector), one failure point
+    after another, where neither a full disk nor a size limit reaches."""
+
+    def setUp(self):
+        super().setUp()
+        if not Injector.works():
+            self.skipTest("strace cannot trace here")
+        self.injector = Injector()
+        self.addCleanup(self.injector.close)
+
+    def sample_inputs(self):
+        self.scratch.write("list.txt", LIST)
+        self.scratch.write("p1.htm", PAGE)
+
+    def test_every_failed_write_or_cut_of_the_structure_table_leaves_every_table_sound(self):
+        # temp.dbf is written, packed twice (statements 51 and 60) and closed
+        # during the set-up. Each failure point in turn: Quit at the write
+        # error leaves every table sound; past the last point the run ends
+        # as a clean one does.
+        for calls, error in [("pwrite64", "ENOSPC"), ("pwrite64", "EIO"), ("ftruncate", "EIO")]:
+            when = 0
+            while True:
+                when += 1
+                with self.subTest(calls=calls, error=error, when=when):
+                    self.fresh()
+                    self.sample_inputs()
+                    wrapper = self.injector.wrapper(calls, error, str(when),
+                                                    path=self.scratch.file("temp.dbf"))
+                    result = run(self.scratch, b"1\rq", wrapper=wrapper)
+                    self.assert_tables_readable()
+                    if self.injector.injected() == 0:
+                        self.assert_finished(result)
+                        self.assertGreater(when, 1)
+                        break
+                    self.assertEqual(result.process.returncode, 1, result.report)
+                    self.assertIn("Error DBFNTX/1011  Write error: temp.dbf (DOS Error ",
+                                  result.report)
+                self.assertLess(when, 100)
+
+    def test_interrupted_cuts_and_reservations_are_made_again(self):
+        # Every cut and every reservation of every table is interrupted
+        # once: the run ends as a clean one does.
+        for calls in ["ftruncate", "fallocate"]:
+            with self.subTest(calls):
+                self.fresh()
+                self.sample_inputs()
+                wrapper = self.injector.wrapper(calls, "EINTR", "1+2")
+                result = run(self.scratch, b"1\r", wrapper=wrapper)
+                self.assertGreater(self.injector.injected(), 0)
+                self.assert_finished(result)
 
 
 if __name__ == "__main__":

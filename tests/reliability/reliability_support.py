@@ -6,6 +6,7 @@ import resource
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -73,16 +74,17 @@ class Run:
     to type into, standard output and error are collected as they come."""
 
     def __init__(self, scratch, keys=b"", as_nobody=False, file_size_limit=None,
-                 stdout=subprocess.PIPE, env=None, hold_output=False):
+                 stdout=subprocess.PIPE, env=None, hold_output=False, wrapper=None):
         """`hold_output`: standard output is not read until release_output(),
-        so a run that writes much stalls on the full pipe."""
+        so a run that writes much stalls on the full pipe. `wrapper`: a
+        command that runs citewalk (see Injector)."""
         def limits():
             # SIGXFSZ keeps its default action: citewalk itself must turn a
             # write past the limit into a failed write. The hard limit stays,
             # so that a test can raise the limit of the running process.
             hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, hard))
-        command = (NOBODY if as_nobody else []) + [BINARY]
+        command = (wrapper or []) + (NOBODY if as_nobody else []) + [BINARY]
         self.process = subprocess.Popen(
             command, cwd=scratch.path, stdin=subprocess.PIPE, stdout=stdout,
             stderr=subprocess.PIPE,
@@ -159,6 +161,43 @@ class Run:
     @property
     def report(self):
         return bytes(self.err).decode("latin-1")
+
+
+class Injector:
+    """Runs citewalk under strace, which makes chosen system calls fail
+    with a chosen error instead of reaching the kernel."""
+
+    def __init__(self):
+        self.log = tempfile.NamedTemporaryFile(prefix="citewalk-strace-", delete=False).name
+
+    def close(self):
+        os.unlink(self.log)
+
+    @staticmethod
+    def works():
+        """Whether strace is there and may trace (ptrace can be refused)."""
+        try:
+            done = subprocess.run(["strace", "-o", os.devnull, "-e", "trace=none", "true"],
+                                  capture_output=True, timeout=20)
+        except (OSError, subprocess.TimeoutExpired):
+            return False
+        return done.returncode == 0
+
+    def wrapper(self, calls, error, when, path=None):
+        """Fails the `when`-th of the `calls` (strace syscall names, comma
+        separated), counted apart for each call kind, with `error` (e.g.
+        "EIO"); `when` in strace's syntax ("3", or "1+2" for every other
+        call from the first). `path`: only calls on this file count."""
+        # The leak check of a sanitized build cannot run under a tracer.
+        command = ["env", "ASAN_OPTIONS=detect_leaks=0",
+                   "strace", "-f", "-o", self.log, "-e", "trace=" + calls,
+                   "-e", "inject=%s:error=%s:when=%s" % (calls, error, when)]
+        return command + (["-P", path] if path else []) + ["--"]
+
+    def injected(self):
+        """How many calls the last run had failed."""
+        with open(self.log, encoding="latin-1") as f:
+            return f.read().count("(INJECTED)")
 
 
 def run(scratch, keys, **options):

@@ -1,7 +1,8 @@
 // citewalk: turns saved citation search pages into follow-up search URLs.
 // Works in the current directory. Without options it runs as always (other
-// arguments are ignored); --help, --version and --check [N] are handled
-// here before the run, and an unknown option stops with exit status 2.
+// arguments are ignored); --help, --version, --check [N], --walk R and
+// --export are handled here instead of the run, and an unknown option stops
+// with exit status 2.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,9 +11,11 @@
 #include "batch/batch_run.h"
 #include "check/check.h"
 #include "cli/options.h"
+#include "export/export.h"
 #include "platform/console.h"
 #include "platform/standard_streams.h"
 #include "urllist/search_server.h"
+#include "walk/walk.h"
 
 int main(int argc, char** argv) {
   citewalk::platform::EnsureStandardStreams();
@@ -31,6 +34,8 @@ int main(int argc, char** argv) {
       return citewalk::kUsageErrorStatus;
     case Command::kRun:
     case Command::kCheck:
+    case Command::kWalk:
+    case Command::kExport:
       break;
   }
   citewalk::SearchServerSetting server =
@@ -38,6 +43,12 @@ int main(int argc, char** argv) {
   if (!server.error.empty()) {
     std::fprintf(stderr, "citewalk: %s\n", server.error.c_str());
     return 1;
+  }
+  if (options.command == Command::kWalk) {
+    return citewalk::RunWalk({options.walk_rounds, options.pause});
+  }
+  if (options.command == Command::kExport) {
+    return citewalk::RunExport(server.value);
   }
   if (options.command == Command::kCheck) {
     return citewalk::RunCheck(options.check_pages, server.value);

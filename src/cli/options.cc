@@ -27,6 +27,34 @@ long PageCount(const std::string& digits) {
   return value;
 }
 
+// A larger count of rounds is no walk anyone waits for.
+constexpr int kMaxRounds = 999;
+// A longer pause between requests is surely a mistake.
+constexpr double kMaxPause = 3600;
+
+// Digits with at most one '.', not alone, up to kMaxPause.
+bool ValidPause(const std::string& text) {
+  int dots = 0;
+  int digits = 0;
+  double value = 0;
+  double scale = 0;
+  for (char c : text) {
+    if (c == '.') {
+      if (++dots > 1) return false;
+      scale = 1;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+      if (scale == 0) {
+        value = value * 10 + (c - '0');
+        if (value > kMaxPause) return false;
+      }
+    } else {
+      return false;
+    }
+  }
+  return digits > 0 && value <= kMaxPause;
+}
+
 Options UsageError(std::string message) {
   Options bad;
   bad.command = Command::kUsageError;
@@ -37,8 +65,11 @@ Options UsageError(std::string message) {
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
-  bool help = false, version = false, check = false;
+  bool help = false, version = false, check = false, walk = false, exported = false;
   long pages = -1;
+  int rounds = 0;
+  std::string pause;
+  bool pause_given = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.empty() || argument[0] != '-') continue;  // ignored, as always
@@ -57,9 +88,33 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
                  arguments[i + 1][0] != '-') {
         return UsageError("--check takes a page count in digits, not '" + arguments[i + 1] + "'");
       }
+    } else if (argument == "--walk") {
+      if (i + 1 >= arguments.size() || !AllDigits(arguments[i + 1])) {
+        return UsageError("--walk takes a count of rounds in digits");
+      }
+      long count = PageCount(arguments[++i]);
+      if (count < 1 || count > kMaxRounds) {
+        return UsageError("--walk takes a count of rounds from 1 to " + std::to_string(kMaxRounds));
+      }
+      walk = true;
+      rounds = static_cast<int>(count);
+    } else if (argument == "--pause") {
+      if (i + 1 >= arguments.size() || !ValidPause(arguments[i + 1])) {
+        return UsageError("--pause takes a number of seconds from 0 to 3600, e.g. 1 or 0.5");
+      }
+      pause = arguments[++i];
+      pause_given = true;
+    } else if (argument == "--export") {
+      exported = true;
     } else {
       return UsageError("unknown option '" + argument + "'");
     }
+  }
+  if (!help && !version) {
+    if (int(check) + int(walk) + int(exported) > 1) {
+      return UsageError("--check, --walk and --export go one at a time");
+    }
+    if (pause_given && !walk) return UsageError("--pause goes with --walk");
   }
   Options options;
   if (help) {
@@ -69,6 +124,12 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   } else if (check) {
     options.command = Command::kCheck;
     options.check_pages = pages;
+  } else if (walk) {
+    options.command = Command::kWalk;
+    options.walk_rounds = rounds;
+    options.pause = pause;
+  } else if (exported) {
+    options.command = Command::kExport;
   }
   return options;
 }
@@ -78,6 +139,8 @@ std::string VersionText() { return std::string("citewalk ") + CITEWALK_VERSION +
 std::string HelpText() {
   return "Usage: citewalk\n"
          "       citewalk --check [N]\n"
+         "       citewalk --walk R [--pause SECONDS]\n"
+         "       citewalk --export\n"
          "       citewalk --help | --version\n"
          "\n"
          "Turns saved citation search pages into follow-up search URLs. Run it in\n"
@@ -89,6 +152,15 @@ std::string HelpText() {
          "               rows, URLs) and warn about surprises; writes nothing.\n"
          "               Without N: the highest n with p1.htm..pn.htm all present.\n"
          "               N is at most 99999.\n"
+         "  --walk R     walk R rounds from this folder (round 1): run each round\n"
+         "               that has not run, fetch the next round's pages from its\n"
+         "               list2.txt into the folder round<k+1>, and so on, until R\n"
+         "               rounds are done or a round writes no URL; one line per\n"
+         "               round. Started again, it resumes where it stopped.\n"
+         "  --pause SECONDS  with --walk: the pause between requests (default 1)\n"
+         "  --export     write walk.csv (every round's citation rows), walk.dot\n"
+         "               (the citation graph) and, with Graphviz's dot on the\n"
+         "               PATH, walk.svg, from this folder and its round<k> folders\n"
          "  --help, -h   show this text\n"
          "  --version    show the version\n"
          "Other arguments are ignored.\n"
@@ -112,7 +184,10 @@ std::string HelpText() {
          "  0  the run finished or was cancelled; --check found nothing to warn about\n"
          "  1  a runtime error ended with \"Quit\", or the setting is invalid\n"
          "  2  unknown option\n"
-         "  3  --check has warnings\n";
+         "  3  --check has warnings; --export wrote its files with warnings\n"
+         "  4  --walk: a fetch left pages missing\n"
+         "  130  --walk was interrupted (the same command resumes it)\n"
+         "--walk ends with 1 when a round's run ends with an error report.\n";
 }
 
 }  // namespace citewalk

@@ -4,7 +4,7 @@
 # and make install [PREFIX=/usr/local] [DESTDIR=...] installs the program and
 # its manual page.
 
-TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base
+TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base curl graphviz librsvg2-bin libreoffice-calc-nogui
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= $(CURDIR)/build/demo
 DEMO_PAGES ?= 7

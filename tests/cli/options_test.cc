@@ -48,6 +48,72 @@ TEST(OptionsTest, ParsesTheCommandLine) {
   }
 }
 
+TEST(OptionsTest, ParsesWalkPauseAndExport) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Command command;
+    int rounds;
+    std::string pause;
+    std::string error;
+  } cases[] = {
+      {{"--walk", "4"}, Command::kWalk, 4, "", ""},
+      {{"--pause", "0.5", "--walk", "2"}, Command::kWalk, 2, "0.5", ""},
+      {{"--walk", "999", "--pause", "0"}, Command::kWalk, 999, "0", ""},
+      {{"--walk", "3", "--pause", "3600"}, Command::kWalk, 3, "3600", ""},
+      {{"--export"}, Command::kExport, 0, "", ""},
+      {{"--export", "--help"}, Command::kHelp, 0, "", ""},
+      {{"--walk"}, Command::kUsageError, 0, "", "--walk takes a count of rounds in digits"},
+      {{"--walk", "x"}, Command::kUsageError, 0, "", "--walk takes a count of rounds in digits"},
+      {{"--walk", "-1"}, Command::kUsageError, 0, "", "--walk takes a count of rounds in digits"},
+      {{"--walk", "0"}, Command::kUsageError, 0, "", "--walk takes a count of rounds from 1 to 999"},
+      {{"--walk", "1000"},
+       Command::kUsageError,
+       0,
+       "",
+       "--walk takes a count of rounds from 1 to 999"},
+      {{"--walk", "2", "--pause"},
+       Command::kUsageError,
+       0,
+       "",
+       "--pause takes a number of seconds from 0 to 3600, e.g. 1 or 0.5"},
+      {{"--walk", "2", "--pause", "1.2.3"},
+       Command::kUsageError,
+       0,
+       "",
+       "--pause takes a number of seconds from 0 to 3600, e.g. 1 or 0.5"},
+      {{"--walk", "2", "--pause", "."},
+       Command::kUsageError,
+       0,
+       "",
+       "--pause takes a number of seconds from 0 to 3600, e.g. 1 or 0.5"},
+      {{"--walk", "2", "--pause", "3601"},
+       Command::kUsageError,
+       0,
+       "",
+       "--pause takes a number of seconds from 0 to 3600, e.g. 1 or 0.5"},
+      {{"--pause", "1"}, Command::kUsageError, 0, "", "--pause goes with --walk"},
+      {{"--pause", "1", "--export"}, Command::kUsageError, 0, "", "--pause goes with --walk"},
+      {{"--walk", "2", "--export"},
+       Command::kUsageError,
+       0,
+       "",
+       "--check, --walk and --export go one at a time"},
+      {{"--check", "--export"},
+       Command::kUsageError,
+       0,
+       "",
+       "--check, --walk and --export go one at a time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    Options options = ParseOptions(c.arguments);
+    EXPECT_EQ(options.command, c.command);
+    EXPECT_EQ(options.walk_rounds, c.rounds);
+    EXPECT_EQ(options.pause, c.pause);
+    EXPECT_EQ(options.error, c.error);
+  }
+}
+
 TEST(OptionsTest, HelpVersionAndUnknownOptionsTouchNoFile) {
   using testing::RunCitewalk;
   using testing::RunOptions;

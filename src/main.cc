@@ -1,7 +1,8 @@
 // citewalk: turns saved citation search pages into follow-up search URLs.
 // Works in the current directory. Without options it runs as always (other
-// arguments are ignored); --help, --version and --check [N] are handled
-// here before the run, and an unknown option stops with exit status 2.
+// arguments are ignored); --help, --version, --check [N] and --fetch DIR are
+// handled here before the run, and an unknown option stops with exit
+// status 2.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,8 @@
 #include "batch/batch_run.h"
 #include "check/check.h"
 #include "cli/options.h"
+#include "fetch/fetch_run.h"
+#include "fetch/fetch_settings.h"
 #include "platform/console.h"
 #include "platform/standard_streams.h"
 #include "urllist/search_server.h"
@@ -29,6 +32,17 @@ int main(int argc, char** argv) {
     case Command::kUsageError:
       std::fprintf(stderr, "citewalk: %s\n%s\n", options.error.c_str(), citewalk::kUsageHint);
       return citewalk::kUsageErrorStatus;
+    case Command::kFetch: {
+      citewalk::FetchSettings settings;
+      settings.pause_seconds = options.pause_seconds;
+      std::string error = citewalk::ReadFetchVariables(
+          [](const char* name) -> const char* { return std::getenv(name); }, &settings);
+      if (!error.empty()) {
+        std::fprintf(stderr, "citewalk: %s\n", error.c_str());
+        return citewalk::kFetchSetupError;
+      }
+      return citewalk::RunFetch(options.fetch_folder, settings);
+    }
     case Command::kRun:
     case Command::kCheck:
       break;

@@ -1,6 +1,9 @@
 #include "cli/options.h"
 
+#include <optional>
 #include <utility>
+
+#include "text/seconds.h"
 
 namespace citewalk {
 
@@ -8,6 +11,8 @@ namespace {
 
 // A larger count would have a run write that many text pages.
 constexpr long kMaxPages = 99999;
+// The longest pause between requests.
+constexpr double kMaxPauseSeconds = 3600;
 
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
@@ -37,8 +42,10 @@ Options UsageError(std::string message) {
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
-  bool help = false, version = false, check = false;
+  bool help = false, version = false, check = false, fetch = false, pause = false;
   long pages = -1;
+  std::string folder;
+  double pause_seconds = 1;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.empty() || argument[0] != '-') continue;  // ignored, as always
@@ -57,9 +64,28 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
                  arguments[i + 1][0] != '-') {
         return UsageError("--check takes a page count in digits, not '" + arguments[i + 1] + "'");
       }
+    } else if (argument == "--fetch") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+        return UsageError("--fetch takes the folder to fetch into");
+      }
+      fetch = true;
+      folder = arguments[++i];
+    } else if (argument == "--pause") {
+      std::optional<double> seconds;
+      if (i + 1 < arguments.size()) seconds = ParseSeconds(arguments[i + 1], kMaxPauseSeconds);
+      if (!seconds) {
+        return UsageError("--pause takes seconds from 0 to 3600, like 1 or 0.5");
+      }
+      ++i;
+      pause = true;
+      pause_seconds = *seconds;
     } else {
       return UsageError("unknown option '" + argument + "'");
     }
+  }
+  if (!help && !version) {
+    if (check && fetch) return UsageError("--check and --fetch do not go together");
+    if (pause && !fetch) return UsageError("--pause goes with --fetch");
   }
   Options options;
   if (help) {
@@ -69,6 +95,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   } else if (check) {
     options.command = Command::kCheck;
     options.check_pages = pages;
+  } else if (fetch) {
+    options.command = Command::kFetch;
+    options.fetch_folder = folder;
+    options.pause_seconds = pause_seconds;
   }
   return options;
 }
@@ -78,6 +108,7 @@ std::string VersionText() { return std::string("citewalk ") + CITEWALK_VERSION +
 std::string HelpText() {
   return "Usage: citewalk\n"
          "       citewalk --check [N]\n"
+         "       citewalk --fetch DIR [--pause SECONDS]\n"
          "       citewalk --help | --version\n"
          "\n"
          "Turns saved citation search pages into follow-up search URLs. Run it in\n"
@@ -89,6 +120,12 @@ std::string HelpText() {
          "               rows, URLs) and warn about surprises; writes nothing.\n"
          "               Without N: the highest n with p1.htm..pn.htm all present.\n"
          "               N is at most 99999.\n"
+         "  --fetch DIR  fetch the pages of list2.txt into the folder DIR (made when\n"
+         "               missing) as p1.htm .. pN.htm, with DIR/list.txt and\n"
+         "               DIR/fetch.log; a results page that reports more hits than\n"
+         "               it lists brings its further hit pages as pN+1.htm, ...\n"
+         "               Run again, it fetches only what is missing.\n"
+         "  --pause SECONDS  wait between requests (default 1; 0.5 and 0 allowed)\n"
          "  --help, -h   show this text\n"
          "  --version    show the version\n"
          "Other arguments are ignored.\n"
@@ -104,15 +141,23 @@ std::string HelpText() {
          "Space takes the current choice, a letter takes its choice, arrows and\n"
          "Tab move. Without a terminal, answers are read from standard input.\n"
          "\n"
-         "Setting:\n"
+         "Settings:\n"
          "  CITEWALK_SEARCH_SERVER  scheme and host put before every URL, e.g.\n"
          "                          https://search.example.org\n"
+         "  CITEWALK_FETCH_RETRIES  --fetch: tries after the first (default 4)\n"
+         "  CITEWALK_FETCH_BACKOFF  --fetch: first wait before a retry, doubled\n"
+         "                          for each further one (seconds, default 2)\n"
+         "  CITEWALK_FETCH_TIMEOUT  --fetch: seconds to connect and without a byte\n"
+         "                          received (default 30 and 60)\n"
          "\n"
          "Exit status:\n"
          "  0  the run finished or was cancelled; --check found nothing to warn about\n"
-         "  1  a runtime error ended with \"Quit\", or the setting is invalid\n"
+         "  1  a runtime error ended with \"Quit\", or a setting is invalid;\n"
+         "     --fetch: no list2.txt, or DIR cannot be written\n"
          "  2  unknown option\n"
-         "  3  --check has warnings\n";
+         "  3  --check has warnings\n"
+         "  4  --fetch: pages are missing (each named on standard error)\n"
+         "  130  --fetch was interrupted; run it again to go on\n";
 }
 
 }  // namespace citewalk

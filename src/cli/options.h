@@ -1,11 +1,14 @@
 // The command line: what the user asked citewalk to do.
 //
 // Without options citewalk runs as always; arguments that do not begin with
-// "-" are ignored. The options are --help (-h), --version and --check with
-// an optional page count N (decimal digits) as the next argument. Any other
-// argument that begins with "-" is a usage error: `error` holds its one-line
-// message and nothing else is done. When several options are given, --help
-// goes before --version and --version before --check.
+// "-" are ignored. The options are --help (-h), --version, --check with an
+// optional page count N (decimal digits) as the next argument, --fetch with
+// its folder DIR as the next argument, and --pause with its seconds (digits,
+// at most one ".", up to 3600) as the next argument, which goes with --fetch
+// and may stand before or after it. Any other argument that begins with "-"
+// is a usage error: `error` holds its one-line message and nothing else is
+// done. When several options are given, --help goes before --version and
+// --version before --check and --fetch, which do not go together.
 #ifndef CITEWALK_CLI_OPTIONS_H_
 #define CITEWALK_CLI_OPTIONS_H_
 
@@ -14,12 +17,16 @@
 
 namespace citewalk {
 
-enum class Command { kRun, kHelp, kVersion, kCheck, kUsageError };
+enum class Command { kRun, kHelp, kVersion, kCheck, kFetch, kUsageError };
 
 struct Options {
   Command command = Command::kRun;
   // --check N: the page count; -1 when N is not given.
   long check_pages = -1;
+  // --fetch DIR: the folder.
+  std::string fetch_folder;
+  // --pause SECONDS: the pause between requests.
+  double pause_seconds = 1;
   // kUsageError: one line without the program name or a line break.
   std::string error;
 };

@@ -4,7 +4,7 @@
 # and make install [PREFIX=/usr/local] [DESTDIR=...] installs the program and
 # its manual page.
 
-TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base curl graphviz librsvg2-bin libreoffice-calc-nogui
+TEST_PACKAGES := cmake g++ make libcurl4-openssl-dev libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base curl graphviz librsvg2-bin libreoffice-calc-nogui
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= $(CURDIR)/build/demo
 DEMO_PAGES ?= 7
@@ -24,7 +24,7 @@ build:
 
 # The demo needs only a compiler and CMake: the tool is built without tests.
 demo:
-	@sh tools/install-deps.sh cmake g++ make
+	@sh tools/install-deps.sh cmake g++ make libcurl4-openssl-dev
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target citewalk
 	@rm -rf "$(DEMO_DIR)" && mkdir -p "$(DEMO_DIR)"
@@ -38,7 +38,7 @@ demo:
 # Builds the tool alone (like make demo) and installs bin/citewalk and
 # share/man/man1/citewalk.1 under $(DESTDIR)$(PREFIX).
 install:
-	@sh tools/install-deps.sh cmake g++ make
+	@sh tools/install-deps.sh cmake g++ make libcurl4-openssl-dev
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target citewalk
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"

@@ -1,8 +1,8 @@
 // citewalk: turns saved citation search pages into follow-up search URLs.
 // Works in the current directory. Without options it runs as always (other
-// arguments are ignored); --help, --version, --check [N], --walk R and
-// --export are handled here instead of the run, and an unknown option stops
-// with exit status 2.
+// arguments are ignored); --help, --version, --check [N], --fetch DIR,
+// --walk R and --export are handled here instead of the run, and an unknown
+// option stops with exit status 2.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,8 +10,10 @@
 
 #include "batch/batch_run.h"
 #include "check/check.h"
-#include "cli/options.h"
 #include "export/export.h"
+#include "cli/options.h"
+#include "fetch/fetch_run.h"
+#include "fetch/fetch_settings.h"
 #include "platform/console.h"
 #include "platform/standard_streams.h"
 #include "urllist/search_server.h"
@@ -32,6 +34,17 @@ int main(int argc, char** argv) {
     case Command::kUsageError:
       std::fprintf(stderr, "citewalk: %s\n%s\n", options.error.c_str(), citewalk::kUsageHint);
       return citewalk::kUsageErrorStatus;
+    case Command::kFetch: {
+      citewalk::FetchSettings settings;
+      settings.pause_seconds = options.pause_seconds;
+      std::string error = citewalk::ReadFetchVariables(
+          [](const char* name) -> const char* { return std::getenv(name); }, &settings);
+      if (!error.empty()) {
+        std::fprintf(stderr, "citewalk: %s\n", error.c_str());
+        return citewalk::kFetchSetupError;
+      }
+      return citewalk::RunFetch(options.fetch_folder, settings);
+    }
     case Command::kRun:
     case Command::kCheck:
     case Command::kWalk:
@@ -45,7 +58,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.command == Command::kWalk) {
-    return citewalk::RunWalk({options.walk_rounds, options.pause});
+    return citewalk::RunWalk({options.walk_rounds, options.pause_text});
   }
   if (options.command == Command::kExport) {
     return citewalk::RunExport(server.value);

@@ -1,6 +1,9 @@
 #include "cli/options.h"
 
+#include <optional>
 #include <utility>
+
+#include "text/seconds.h"
 
 namespace citewalk {
 
@@ -8,6 +11,10 @@ namespace {
 
 // A larger count would have a run write that many text pages.
 constexpr long kMaxPages = 99999;
+// The longest pause between requests.
+constexpr double kMaxPauseSeconds = 3600;
+// A larger count of rounds is no walk anyone waits for.
+constexpr long kMaxRounds = 999;
 
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
@@ -27,34 +34,6 @@ long PageCount(const std::string& digits) {
   return value;
 }
 
-// A larger count of rounds is no walk anyone waits for.
-constexpr int kMaxRounds = 999;
-// A longer pause between requests is surely a mistake.
-constexpr double kMaxPause = 3600;
-
-// Digits with at most one '.', not alone, up to kMaxPause.
-bool ValidPause(const std::string& text) {
-  int dots = 0;
-  int digits = 0;
-  double value = 0;
-  double scale = 0;
-  for (char c : text) {
-    if (c == '.') {
-      if (++dots > 1) return false;
-      scale = 1;
-    } else if (c >= '0' && c <= '9') {
-      ++digits;
-      if (scale == 0) {
-        value = value * 10 + (c - '0');
-        if (value > kMaxPause) return false;
-      }
-    } else {
-      return false;
-    }
-  }
-  return digits > 0 && value <= kMaxPause;
-}
-
 Options UsageError(std::string message) {
   Options bad;
   bad.command = Command::kUsageError;
@@ -65,11 +44,13 @@ Options UsageError(std::string message) {
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
-  bool help = false, version = false, check = false, walk = false, exported = false;
+  bool help = false, version = false, check = false, fetch = false, pause = false;
+  bool walk = false, exported = false;
   long pages = -1;
   int rounds = 0;
-  std::string pause;
-  bool pause_given = false;
+  std::string pause_text;
+  std::string folder;
+  double pause_seconds = 1;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.empty() || argument[0] != '-') continue;  // ignored, as always
@@ -88,6 +69,21 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
                  arguments[i + 1][0] != '-') {
         return UsageError("--check takes a page count in digits, not '" + arguments[i + 1] + "'");
       }
+    } else if (argument == "--fetch") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+        return UsageError("--fetch takes the folder to fetch into");
+      }
+      fetch = true;
+      folder = arguments[++i];
+    } else if (argument == "--pause") {
+      std::optional<double> seconds;
+      if (i + 1 < arguments.size()) seconds = ParseSeconds(arguments[i + 1], kMaxPauseSeconds);
+      if (!seconds) {
+        return UsageError("--pause takes seconds from 0 to 3600, like 1 or 0.5");
+      }
+      pause_text = arguments[++i];
+      pause = true;
+      pause_seconds = *seconds;
     } else if (argument == "--walk") {
       if (i + 1 >= arguments.size() || !AllDigits(arguments[i + 1])) {
         return UsageError("--walk takes a count of rounds in digits");
@@ -98,12 +94,6 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       }
       walk = true;
       rounds = static_cast<int>(count);
-    } else if (argument == "--pause") {
-      if (i + 1 >= arguments.size() || !ValidPause(arguments[i + 1])) {
-        return UsageError("--pause takes a number of seconds from 0 to 3600, e.g. 1 or 0.5");
-      }
-      pause = arguments[++i];
-      pause_given = true;
     } else if (argument == "--export") {
       exported = true;
     } else {
@@ -111,10 +101,11 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     }
   }
   if (!help && !version) {
-    if (int(check) + int(walk) + int(exported) > 1) {
-      return UsageError("--check, --walk and --export go one at a time");
+    if (check && fetch) return UsageError("--check and --fetch do not go together");
+    if (int(check) + int(fetch) + int(walk) + int(exported) > 1) {
+      return UsageError("--check, --fetch, --walk and --export go one at a time");
     }
-    if (pause_given && !walk) return UsageError("--pause goes with --walk");
+    if (pause && !fetch && !walk) return UsageError("--pause goes with --fetch or --walk");
   }
   Options options;
   if (help) {
@@ -124,10 +115,15 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   } else if (check) {
     options.command = Command::kCheck;
     options.check_pages = pages;
+  } else if (fetch) {
+    options.command = Command::kFetch;
+    options.fetch_folder = folder;
+    options.pause_seconds = pause_seconds;
   } else if (walk) {
     options.command = Command::kWalk;
     options.walk_rounds = rounds;
-    options.pause = pause;
+    options.pause_seconds = pause_seconds;
+    options.pause_text = pause_text;
   } else if (exported) {
     options.command = Command::kExport;
   }
@@ -139,6 +135,7 @@ std::string VersionText() { return std::string("citewalk ") + CITEWALK_VERSION +
 std::string HelpText() {
   return "Usage: citewalk\n"
          "       citewalk --check [N]\n"
+         "       citewalk --fetch DIR [--pause SECONDS]\n"
          "       citewalk --walk R [--pause SECONDS]\n"
          "       citewalk --export\n"
          "       citewalk --help | --version\n"
@@ -152,12 +149,18 @@ std::string HelpText() {
          "               rows, URLs) and warn about surprises; writes nothing.\n"
          "               Without N: the highest n with p1.htm..pn.htm all present.\n"
          "               N is at most 99999.\n"
+         "  --fetch DIR  fetch the pages of list2.txt into the folder DIR (made when\n"
+         "               missing) as p1.htm .. pN.htm, with DIR/list.txt and\n"
+         "               DIR/fetch.log; a results page that reports more hits than\n"
+         "               it lists brings its further hit pages as pN+1.htm, ...\n"
+         "               Run again, it fetches only what is missing.\n"
          "  --walk R     walk R rounds from this folder (round 1): run each round\n"
          "               that has not run, fetch the next round's pages from its\n"
          "               list2.txt into the folder round<k+1>, and so on, until R\n"
          "               rounds are done or a round writes no URL; one line per\n"
          "               round. Started again, it resumes where it stopped.\n"
-         "  --pause SECONDS  with --walk: the pause between requests (default 1)\n"
+         "  --pause SECONDS  with --fetch or --walk: wait between requests\n"
+         "               (default 1; 0.5 and 0 allowed)\n"
          "  --export     write walk.csv (every round's citation rows), walk.dot\n"
          "               (the citation graph) and, with Graphviz's dot on the\n"
          "               PATH, walk.svg, from this folder and its round<k> folders\n"
@@ -176,17 +179,24 @@ std::string HelpText() {
          "Space takes the current choice, a letter takes its choice, arrows and\n"
          "Tab move. Without a terminal, answers are read from standard input.\n"
          "\n"
-         "Setting:\n"
+         "Settings:\n"
          "  CITEWALK_SEARCH_SERVER  scheme and host put before every URL, e.g.\n"
          "                          https://search.example.org\n"
+         "  CITEWALK_FETCH_RETRIES  --fetch: tries after the first (default 4)\n"
+         "  CITEWALK_FETCH_BACKOFF  --fetch: first wait before a retry, doubled\n"
+         "                          for each further one (seconds, default 2)\n"
+         "  CITEWALK_FETCH_TIMEOUT  --fetch: seconds to connect and without a byte\n"
+         "                          received (default 30 and 60)\n"
          "\n"
          "Exit status:\n"
          "  0  the run finished or was cancelled; --check found nothing to warn about\n"
-         "  1  a runtime error ended with \"Quit\", or the setting is invalid\n"
+         "  1  a runtime error ended with \"Quit\", or a setting is invalid;\n"
+         "     --fetch: no list2.txt, or DIR cannot be written\n"
          "  2  unknown option\n"
          "  3  --check has warnings; --export wrote its files with warnings\n"
-         "  4  --walk: a fetch left pages missing\n"
-         "  130  --walk was interrupted (the same command resumes it)\n"
+         "  4  --fetch: pages are missing (each named on standard error);\n"
+         "     --walk: a fetch left pages missing\n"
+         "  130  --fetch or --walk was interrupted; run it again to go on\n"
          "--walk ends with 1 when a round's run ends with an error report.\n";
 }
 

@@ -9,6 +9,8 @@ namespace citewalk::platform {
 bool StandardOutputIsTerminal();
 // True when standard output is a terminal that shows ANSI colour sequences.
 bool StandardOutputShowsColour();
+// True when standard error is a terminal (on Windows: a console).
+bool StandardErrorIsTerminal();
 
 }  // namespace citewalk::platform
 

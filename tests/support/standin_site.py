@@ -19,7 +19,7 @@ As a program (for recipe and Wine tests), serving until SIGTERM or SIGINT:
 
 Faults (add_fault): "503" (with Retry-After), "429", "500", "404", "empty"
 (200 with no body), "reset" (the connection is reset before any answer),
-"stall" (headers and half the body, then no byte for `seconds`), "truncate"
+"stall" (headers and the body's first byte, then no byte for `seconds`), "truncate"
 (a Content-Length larger than the bytes sent), "slow" (the body in small
 pieces `seconds` apart, then whole). A fault applies to requests whose target
 contains MATCH, for the first `times` of them, or always when times is None.
@@ -302,7 +302,7 @@ class StandinSite:
             return "truncated"
         if kind == "stall":
             self._send_head(handler, 200, len(body))
-            handler.wfile.write(body[:len(body) // 2])
+            handler.wfile.write(body[:1])
             handler.wfile.flush()
             self._wait(fault.seconds)
             handler.close_connection = True

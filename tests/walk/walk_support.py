@@ -114,6 +114,14 @@ def command_line(pid):
         return []
 
 
+def folder_of(pid):
+    """A process's current folder, or None once it is gone."""
+    try:
+        return os.path.realpath(os.readlink("/proc/%d/cwd" % pid))
+    except OSError:
+        return None
+
+
 def wait_for(condition, timeout=120, step=0.0005):
     end = time.monotonic() + timeout
     while time.monotonic() < end:

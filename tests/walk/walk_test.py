@@ -83,14 +83,16 @@ class WalkTest(unittest.TestCase):
 
     def interrupt_at(self, folder, point):
         """Starts a walk in its own process group and sends SIGINT to the
-        group, as a terminal's Ctrl+C does, at `point`: ("request", n) when
-        the site has had n more requests, or ("run", k) while the run of
-        round k goes on. Returns the walk's exit status."""
+        group, as a terminal's Ctrl+C does (or with "term" SIGTERM to the walk
+        alone), at `point`: ("request", n) when
+        the site has had n more requests, ("run", k) while the run of round k
+        goes on, or ("tables", k) once that run has made its tables. Returns
+        the walk's exit status and standard error."""
         self.site.clear_log()
         walk = subprocess.Popen([ws.BINARY, "--walk", "4", "--pause", "0"], cwd=folder,
                                 env=ws.walk_env(self.site), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, start_new_session=True)
-        kind, n = point
+        kind, n = point[:2]
         round_folder = folder if n == 1 else os.path.join(folder, "round%d" % n)
 
         def ready():
@@ -98,15 +100,22 @@ class WalkTest(unittest.TestCase):
                 return True
             if kind == "request":
                 return len(self.site.log()) >= n
+            if kind == "tables" and not os.path.exists(os.path.join(round_folder, "data.dbf")):
+                return False
             for child in ws.children_of(walk.pid):
-                if b"--fetch" not in ws.command_line(child) and os.path.realpath(
-                        "/proc/%d/cwd" % child) == os.path.realpath(round_folder):
+                # A run: the program alone on its command line (not yet the
+                # walk's own, between fork and exec), in the round's folder.
+                if [w for w in ws.command_line(child) if w][1:] == [] and \
+                        ws.folder_of(child) == os.path.realpath(round_folder):
                     return True
             return False
 
         ws.wait_for(ready)
         if walk.poll() is None:
-            os.killpg(walk.pid, signal.SIGINT)
+            if point[2:] == ("term",):
+                os.kill(walk.pid, signal.SIGTERM)
+            else:
+                os.killpg(walk.pid, signal.SIGINT)
         _, err = walk.communicate(timeout=120)
         return walk.returncode, err
 
@@ -115,8 +124,11 @@ class WalkTest(unittest.TestCase):
         done = ws.walk(self.site, whole, 4)
         self.assertEqual(done.returncode, 0, done.stderr)
         expected = ws.snapshot(whole)
-        points = [("request", 1), ("run", 2), ("request", 40), ("run", 3), ("request", 7),
-                  ("run", 4), ("request", 90)]
+        # In the order a walk gets there: each start goes on from where the
+        # one before stopped.
+        # ("request", 60) is a SIGTERM to the walk alone, which passes it on.
+        points = [("request", 1), ("run", 2), ("request", 3), ("run", 3), ("request", 25),
+                  ("request", 60, "term"), ("run", 4), ("tables", 4)]
         cut = self.folder("cut")
         interrupted = 0
         for point in points:

@@ -32,7 +32,8 @@ def expected_rows(folder):
 
 
 def png_pixels(path):
-    """The RGBA pixel rows of an 8-bit RGBA, non-interlaced PNG."""
+    """The pixel rows of an 8-bit RGB or RGBA, non-interlaced PNG, and the
+    bytes of a pixel."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
@@ -42,18 +43,19 @@ def png_pixels(path):
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert (depth, colour, interlace) == (8, 6, 0), (depth, colour, interlace)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, (depth, colour, interlace)
+            bpp = 3 if colour == 2 else 4
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
-    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    raw, stride, rows, previous = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
+            left = line[i - bpp] if i >= bpp else 0
             up = previous[i]
-            corner = previous[i - 4] if i >= 4 else 0
+            corner = previous[i - bpp] if i >= bpp else 0
             if kind == 1:
                 line[i] = (line[i] + left) & 255
             elif kind == 2:
@@ -67,7 +69,7 @@ def png_pixels(path):
                 line[i] = (line[i] + pred) & 255
         rows.append(bytes(line))
         previous = line
-    return width, height, rows
+    return width, height, rows, bpp
 
 
 class ExportTest(unittest.TestCase):
@@ -119,13 +121,14 @@ class ExportTest(unittest.TestCase):
         self.assertEqual(sorted(ranked), sorted({p for r in expected for p in (r[1], r[3]) if p}))
 
         svg = os.path.join(folder, "walk.svg")
-        self.assertTrue(open(svg, "rb").read().lstrip().startswith(b"<?xml"))
+        with open(svg, "rb") as f:
+            self.assertIn(b"<svg", f.read(4096))
         png = os.path.join(folder, "walk.png")
         subprocess.run(["rsvg-convert", "-z", "0.2", "-b", "white", "-f", "png", "-o", png, svg],
                        check=True, timeout=300)
-        width, height, rows = png_pixels(png)
+        width, height, rows, bpp = png_pixels(png)
         self.assertGreater(width * height, 0)
-        inked = sum(1 for row in rows for i in range(0, len(row), 4)
+        inked = sum(1 for row in rows for i in range(0, len(row), bpp)
                     if row[i:i + 3] != b"\xff\xff\xff")
         self.assertGreater(inked, 100)
 

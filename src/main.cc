@@ -10,8 +10,8 @@
 
 #include "batch/batch_run.h"
 #include "check/check.h"
-#include "export/export.h"
 #include "cli/options.h"
+#include "export/export.h"
 #include "fetch/fetch_run.h"
 #include "fetch/fetch_settings.h"
 #include "platform/console.h"

@@ -20,10 +20,10 @@ TEST(CsvWriterTest, QuotesAndConvertsFields) {
       {"\"", "\"\"\"\""},
       {"two\r\nlines", "\"two\r\nlines\""},
       {"lf\n", "\"lf\n\""},
-      {"caf\xe9", "caf\xc3\xa9"},            // Latin-1 range
-      {"\xa0\xff", "\xc2\xa0\xc3\xbf"},      // first and last of it
-      {"\x80", "\xe2\x82\xac"},              // the euro sign of Windows-1252
-      {"\x9f", "\xc5\xb8"},                  // Y with diaeresis
+      {"caf\xe9", "caf\xc3\xa9"},        // Latin-1 range
+      {"\xa0\xff", "\xc2\xa0\xc3\xbf"},  // first and last of it
+      {"\x80", "\xe2\x82\xac"},          // the euro sign of Windows-1252
+      {"\x9f", "\xc5\xb8"},              // Y with diaeresis
       {"\x81\x8d\x8f\x90\x9d", "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},  // undefined ones
       {"\x93q\x94,", "\"\xe2\x80\x9cq\xe2\x80\x9d,\""},
   };

@@ -33,7 +33,7 @@ def renamed(graph, old, new):
 class ReadmeRecipeTest(unittest.TestCase):
     def test_the_walk_recipe_runs_as_written(self):
         script = recipe()
-        patent = re.search(r"S1=(\d+)\.UREF\.", script).group(1)
+        patent = re.match(r"patent=(\d+)\n", script).group(1)
         # A small graph: the recipe keeps the default pause of 1 s.
         site = StandinSite(graph=renamed(Graph(seed=3, size=24, hub_hits=4),
                                          Graph(seed=3, size=24, hub_hits=4).root, patent)).start()

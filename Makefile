@@ -59,6 +59,7 @@ bench:
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/citewalk_microbench --benchmark_min_time=0.2
 	build/bench/bench/citewalk_bench_run --work build/bench/work
+	build/bench/bench/citewalk_bench_fetch --work build/bench/fetch-work
 
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := text_fuzz page_conversion_fuzz sdf_load_fuzz page_analysis_fuzz url_writer_fuzz

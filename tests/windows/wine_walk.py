@@ -54,6 +54,8 @@ def main():
     parser.add_argument("--windows-binary", required=True)
     parser.add_argument("--work-dir", required=True)
     ARGS, rest = parser.parse_known_args()
+    ARGS.wine = os.path.abspath(ARGS.wine)
+    ARGS.windows_binary = os.path.abspath(ARGS.windows_binary)
     os.makedirs(ARGS.work_dir, exist_ok=True)
     unittest.main(argv=[sys.argv[0]] + rest)
 

@@ -109,7 +109,7 @@ int RunExport(const std::string& search_server) {
   for (int number = 1;; ++number) {
     fs::path folder = RoundFolder(start, number);
     if (number >= 2 && !fs::is_directory(folder, error)) break;
-    RoundFacts facts = SurveyRound(folder);
+    RoundFacts facts = SurveyRound(folder, UpstreamList(start, number));
     if (!HasRun(facts)) {
       if (number == 1) return Fail("no finished run in this folder: nothing to export");
       Warn("round " + std::to_string(number) + " (" + folder.string() +

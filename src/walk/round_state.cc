@@ -14,6 +14,10 @@ fs::path RoundFolder(const fs::path& start, int round) {
   return round <= 1 ? start : start / ("round" + std::to_string(round));
 }
 
+fs::path UpstreamList(const fs::path& start, int round) {
+  return round <= 1 ? fs::path() : RoundFolder(start, round - 1) / "list2.txt";
+}
+
 namespace {
 
 bool LastByteIsEnd(const fs::path& file) {
@@ -29,7 +33,7 @@ bool LastByteIsEnd(const fs::path& file) {
 
 }  // namespace
 
-RoundFacts SurveyRound(const fs::path& folder) {
+RoundFacts SurveyRound(const fs::path& folder, const fs::path& upstream) {
   RoundFacts facts;
   std::error_code error;
   facts.pages = PagesPresent(folder);
@@ -53,13 +57,14 @@ RoundFacts SurveyRound(const fs::path& folder) {
       facts.inputs_newer = newer(folder / PageFileName(page));
     }
     if (newer(folder / "list.txt")) facts.inputs_newer = true;
+    if (!upstream.empty()) facts.upstream_newer = newer(upstream);
   }
   return facts;
 }
 
 bool HasRun(const RoundFacts& facts) {
   return facts.pages > 0 && facts.list2_present && facts.list2_finished && facts.citing_present &&
-         !facts.data_present && !facts.inputs_newer;
+         !facts.data_present && !facts.inputs_newer && !facts.upstream_newer;
 }
 
 int64_t CountUrlLines(const fs::path& list2) {

@@ -49,7 +49,7 @@ int RunWalk(const WalkSettings& settings) {
   for (int round = 1; round <= settings.rounds; ++round) {
     if (platform::Interrupted()) return Interrupted();
     fs::path folder = RoundFolder(start, round);
-    RoundFacts facts = SurveyRound(folder);
+    RoundFacts facts = SurveyRound(folder, UpstreamList(start, round));
     if (!HasRun(facts) && round >= 2) {
       platform::ChildSpec fetch;
       fetch.program = program;
@@ -67,7 +67,7 @@ int RunWalk(const WalkSettings& settings) {
         return Stop(status, RoundName(round) + ": the fetch into " + folder.string() +
                                 " ended with " + Ending(fetched) + "; the walk stops there");
       }
-      facts = SurveyRound(folder);
+      facts = SurveyRound(folder, UpstreamList(start, round));
     }
     if (!HasRun(facts)) {
       if (facts.pages == 0) {
@@ -84,7 +84,7 @@ int RunWalk(const WalkSettings& settings) {
         return Stop(1, RoundName(round) + ": the run in " + folder.string() + " ended with " +
                            Ending(ran) + " (its report is above); the walk stops there");
       }
-      facts = SurveyRound(folder);
+      facts = SurveyRound(folder, UpstreamList(start, round));
       if (!HasRun(facts)) {
         return Stop(1, RoundName(round) + ": the run in " + folder.string() +
                            " did not finish; the walk stops there");

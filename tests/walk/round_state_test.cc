@@ -32,6 +32,8 @@ TEST(RoundStateTest, DecidesFromTheFacts) {
       {"no citing.dbf", [](RoundFacts* f) { f->citing_present = false; }, false},
       {"data.dbf left by a run cut short", [](RoundFacts* f) { f->data_present = true; }, false},
       {"a page newer than the run", [](RoundFacts* f) { f->inputs_newer = true; }, false},
+      {"the previous round run again since", [](RoundFacts* f) { f->upstream_newer = true; },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,6 +76,15 @@ TEST(RoundStateTest, ReadsTheFactsFromAFolder) {
   fs::last_write_time(folder / "list2.txt", later + std::chrono::seconds(2));
   fs::last_write_time(folder / "p4.htm", later + std::chrono::seconds(9));
   EXPECT_TRUE(HasRun(SurveyRound(folder)));
+
+  // The list the round was fetched from, written again after its run.
+  dir.Write("upstream.txt", "u\r\n\x1a");
+  fs::last_write_time(folder / "upstream.txt", later);
+  EXPECT_FALSE(SurveyRound(folder, folder / "upstream.txt").upstream_newer);
+  fs::last_write_time(folder / "upstream.txt", later + std::chrono::seconds(3));
+  EXPECT_FALSE(HasRun(SurveyRound(folder, folder / "upstream.txt")));
+  EXPECT_EQ(UpstreamList(folder, 1), fs::path());
+  EXPECT_EQ(UpstreamList(folder, 3), folder / "round2" / "list2.txt");
 
   dir.Write("list2.txt", "u\r\n");
   EXPECT_FALSE(SurveyRound(folder).list2_finished);

@@ -62,6 +62,17 @@ class WalkTest(unittest.TestCase):
         self.assertEqual(again.stdout, done.stdout)
         self.assertEqual(self.site.log(), [])
         self.assertEqual(ws.snapshot(folder), before)
+        # Round 1's page saved again: every round runs again, and the
+        # fetches keep the pages they have.
+        os.utime(os.path.join(folder, "p1.htm"))
+        again = ws.walk(self.site, folder, 4)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(again.stdout, done.stdout)
+        self.assertEqual(self.site.log(), [])
+        for round_folder in ws.round_folders(folder):
+            self.assertGreater(os.stat(os.path.join(round_folder, "list2.txt")).st_mtime_ns,
+                               os.stat(os.path.join(folder, "p1.htm")).st_mtime_ns)
+        self.assertEqual(ws.snapshot(folder), before)
 
     def test_a_round_without_urls_ends_the_walk(self):
         folder = self.scratch.file("uncited")

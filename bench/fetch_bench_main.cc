@@ -76,10 +76,11 @@ bool RunCase(const Case& c, const std::string& binary, const std::string& work, 
   const double cpu_ms_per_page = run.cpu_seconds() * 1000.0 / static_cast<double>(c.pages);
   const double page_mib = static_cast<double>(c.page_bytes) / (1 << 20);
   const double rss_mib = static_cast<double>(run.max_rss_kib) / 1024.0;
-  std::printf("%-8s %5ld pages of %8.2f MiB: CPU %.3f ms/page (user %.3f s, system %.3f s), "
-              "wall %.2f s, peak memory %.1f MiB\n",
-              c.name, c.pages, page_mib, cpu_ms_per_page, run.user_seconds, run.system_seconds,
-              run.wall_seconds, rss_mib);
+  std::printf(
+      "%-8s %5ld pages of %8.2f MiB: CPU %.3f ms/page (user %.3f s, system %.3f s), "
+      "wall %.2f s, peak memory %.1f MiB\n",
+      c.name, c.pages, page_mib, cpu_ms_per_page, run.user_seconds, run.system_seconds,
+      run.wall_seconds, rss_mib);
   if (!quick) {
     if (c.page_bytes < (1 << 20) && cpu_ms_per_page >= 1.0) {
       std::printf("  over the budget of 1 ms of CPU per page\n");
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     } else if (argument == "--work" && i + 1 < argc) {
       work = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: citewalk_bench_fetch [--quick] [--citewalk PATH] [--work DIR]\n");
+      std::fprintf(stderr,
+                   "usage: citewalk_bench_fetch [--quick] [--citewalk PATH] [--work DIR]\n");
       return 2;
     }
   }

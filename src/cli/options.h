@@ -3,12 +3,13 @@
 // Without options citewalk runs as always; arguments that do not begin with
 // "-" are ignored. The options are --help (-h), --version, --check with an
 // optional page count N (decimal digits) as the next argument, --fetch with
-// its folder DIR as the next argument, and --pause with its seconds (digits,
-// at most one ".", up to 3600) as the next argument, which goes with --fetch
-// and may stand before or after it. Any other argument that begins with "-"
-// is a usage error: `error` holds its one-line message and nothing else is
-// done. When several options are given, --help goes before --version and
-// --version before --check and --fetch, which do not go together.
+// its folder DIR as the next argument (one not beginning with "-"), and
+// --pause with its seconds (digits, at most one ".", up to 3600) as the next
+// argument, which goes with --fetch and may stand before or after it. Any
+// other argument that begins with "-" is a usage error: `error` holds its
+// one-line message and nothing else is done. When several options are
+// given, --help goes before --version and --version before --check and
+// --fetch, which do not go together.
 #ifndef CITEWALK_CLI_OPTIONS_H_
 #define CITEWALK_CLI_OPTIONS_H_
 

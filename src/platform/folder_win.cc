@@ -1,5 +1,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// <windows.h> names ReplaceFileA/W by the macro ReplaceFile.
+#undef ReplaceFile
 
 #include "platform/file.h"
 #include "platform/folder.h"

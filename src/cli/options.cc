@@ -70,7 +70,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         return UsageError("--check takes a page count in digits, not '" + arguments[i + 1] + "'");
       }
     } else if (argument == "--fetch") {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty() || arguments[i + 1][0] == '-') {
         return UsageError("--fetch takes the folder to fetch into");
       }
       fetch = true;

@@ -3,14 +3,15 @@
 // Without options citewalk runs as always; arguments that do not begin with
 // "-" are ignored. The options are --help (-h), --version, --check with an
 // optional page count N (decimal digits) as the next argument, --fetch with
-// its folder DIR as the next argument, and --pause with its seconds (digits,
-// at most one ".", up to 3600) as the next argument, which goes with --fetch
-// and may stand before or after it. Any other argument that begins with "-"
-// is a usage error: `error` holds its one-line message and nothing else is
-// done. --walk takes its round count R (1 to 999) as the next argument and
-// --pause goes with it too; --export takes none. When several options are
-// given, --help goes before --version and --version before --check,
-// --fetch, --walk and --export, which go one at a time.
+// its folder DIR as the next argument (one not beginning with "-"), and
+// --pause with its seconds (digits, at most one ".", up to 3600) as the next
+// argument, which goes with --fetch and may stand before or after it. Any
+// other argument that begins with "-" is a usage error: `error` holds its
+// one-line message and nothing else is done. --walk takes its round count R
+// (1 to 999) as the next argument and --pause goes with it too; --export
+// takes none. When several options are given, --help goes before --version
+// and --version before --check, --fetch, --walk and --export, which go one
+// at a time.
 #ifndef CITEWALK_CLI_OPTIONS_H_
 #define CITEWALK_CLI_OPTIONS_H_
 

@@ -39,7 +39,9 @@ struct Job {
 
 enum class Outcome { kDone, kFailed, kInterrupted };
 
-// What a page's bytes gave, as they were written or read back.
+// What a page's bytes gave, as they were written or read back. Only a
+// reference query's first hit page is scanned: no other page can bring
+// further hit pages.
 struct PageBytes {
   uint64_t bytes = 0;
   uint32_t crc = 0;
@@ -182,10 +184,11 @@ bool Fetcher::KeptPage(const Job& job, PageBytes* page) {
   if (entry == old_log_.end() || entry->second.url != job.url) return false;
   Crc32 crc;
   PageScan scan;
+  const bool scanned = IsFirstHitPage(job.url);
   uint64_t bytes = 0;
   const int code = ReadPieces(InFolder(folder_, PageName(job.page)), [&](const char* d, size_t n) {
     crc.Add(d, n);
-    scan.Add(d, n);
+    if (scanned) scan.Add(d, n);
     bytes += n;
   });
   if (code != 0 || bytes != entry->second.bytes || crc.Value() != entry->second.crc) return false;
@@ -203,11 +206,12 @@ bool Fetcher::CopyPage(const Job& job, const LogEntry& from, PageBytes* page) {
   Crc32 crc;
   PageScan scan;
   uint64_t bytes = 0;
+  const bool scanned = IsFirstHitPage(job.url);
   if (file.Open() != 0) return false;
   const int code = ReadPieces(InFolder(folder_, PageName(from.page)), [&](const char* d, size_t n) {
     if (!file.Write(d, n)) return;
     crc.Add(d, n);
-    scan.Add(d, n);
+    if (scanned) scan.Add(d, n);
     bytes += n;
   });
   if (code != 0 || file.error() != 0 || bytes != from.bytes || crc.Value() != from.crc ||
@@ -256,12 +260,13 @@ Outcome Fetcher::FetchPage(const Job& job, PageBytes* page) {
     }
     Crc32 crc;
     PageScan scan;
+    const bool scanned = IsFirstHitPage(job.url);
     const platform::HttpResult result = client_->Get(
         request,
         [&](const char* data, size_t size) {
           if (!file.Write(data, size)) return false;
           crc.Add(data, size);
-          scan.Add(data, size);
+          if (scanned) scan.Add(data, size);
           return true;
         },
         [] { return platform::StopRequested(); });
@@ -376,6 +381,7 @@ int Fetcher::Run() {
     ShowProgress();
   }
   ClearProgress();
+  platform::SyncFolder(folder_);
   const long total = static_cast<long>(jobs_.size());
   if (interrupted) {
     std::fprintf(stderr,

@@ -37,13 +37,18 @@ std::string DescribeCode(int code) {
 }
 
 PageFile::PageFile(const std::string& folder, std::string_view name)
-    : folder_(folder), path_(InFolder(folder, name)), part_path_(path_ + ".part") {}
+    : path_(InFolder(folder, name)), part_path_(path_ + ".part") {}
 
 PageFile::~PageFile() { Abandon(); }
 
 int PageFile::Open() {
-  platform::Erase(part_path_);  // a left-over part file, or a link planted there
   platform::OpenResult opened = platform::CreateExclusive(part_path_);
+  if (opened.file == platform::kNoFile && opened.os_code != 2 && opened.os_code != 3) {
+    // A link planted under the part file's name is refused by the create;
+    // it is removed (never followed) and the create tried once more.
+    platform::Erase(part_path_);
+    opened = platform::CreateExclusive(part_path_);
+  }
   error_ = opened.os_code;
   file_ = opened.file;
   return error_;
@@ -65,7 +70,6 @@ bool PageFile::Write(const char* data, size_t size) {
 int PageFile::Commit() {
   if (error_ != 0 || file_ == platform::kNoFile)
     return error_ != 0 ? error_ : platform::kOtherError;
-  if (!platform::Sync(file_, &error_)) return error_ != 0 ? error_ : platform::kOtherError;
   platform::Close(file_);
   file_ = platform::kNoFile;
   error_ = platform::ReplaceFile(part_path_, path_);
@@ -73,7 +77,6 @@ int PageFile::Commit() {
     platform::Erase(part_path_);
     return error_;
   }
-  platform::SyncFolder(folder_);
   part_path_.clear();
   return 0;
 }

@@ -1,9 +1,14 @@
 // Files the fetch writes into its folder, each whole or not at all: the
-// bytes go to "<name>.part" (any file or link of that name is removed
-// first; no open follows a link), and Commit() flushes them to the disk and
-// renames the file over <name>. A PageFile destroyed before its Commit()
-// removes its part file. Errors are DOS-style codes (platform/file.h), 0
-// for none.
+// bytes go to "<name>.part" (a link planted under that name is removed,
+// never followed), and Commit() renames the file over <name>, so that the
+// name shows the old file or the whole new one, never a part. A PageFile
+// destroyed before its Commit() removes its part file. The bytes and the
+// renames reach the disk at the folder's next flush (platform::SyncFolder),
+// which the fetch makes at its end: a flush per page would cost more than
+// the rest of a page's work. A system crash before it may leave a page
+// short under its name; the fetch log's size and CRC-32 tell, and the next
+// fetch fetches that page again. Errors are DOS-style codes
+// (platform/file.h), 0 for none.
 #ifndef CITEWALK_FETCH_PAGE_FILE_H_
 #define CITEWALK_FETCH_PAGE_FILE_H_
 
@@ -38,7 +43,6 @@ class PageFile {
   const std::string& path() const { return path_; }
 
  private:
-  std::string folder_;
   std::string path_;
   std::string part_path_;
   platform::NativeFile file_ = platform::kNoFile;

@@ -16,8 +16,9 @@ namespace citewalk::platform {
 // folder) afterwards, else the code (a file of that name: 80).
 int MakeFolder(const std::string& path);
 int ReplaceFile(const std::string& from, const std::string& to);
-// Flushes the folder's entries (the renames in it) to the disk where the
-// system allows it; failures are ignored.
+// Flushes to the disk what was written in the folder: its files' bytes and
+// its entries (the renames in it), where the system allows it (on Linux the
+// whole file system that holds it); failures are ignored.
 void SyncFolder(const std::string& path);
 // The separator placed between a folder and a name in it.
 char PathSeparator();

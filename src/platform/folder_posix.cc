@@ -26,7 +26,11 @@ int ReplaceFile(const std::string& from, const std::string& to) {
 void SyncFolder(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+#ifdef __linux__
+  ::syncfs(fd);
+#else
+  ::sync();
+#endif
   ::close(fd);
 }
 

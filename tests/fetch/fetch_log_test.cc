@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "fetch/crc32.h"
@@ -63,6 +64,14 @@ TEST(FetchLogTest, Crc32MatchesTheStandardCheckValue) {
   pieces.Add("56789", 5);
   EXPECT_EQ(pieces.Value(), whole.Value());
   EXPECT_EQ(Crc32().Value(), 0u);
+  const std::string fox = "The quick brown fox jumps over the lazy dog";
+  for (size_t piece : {size_t{1}, size_t{3}, size_t{8}, size_t{13}, fox.size()}) {
+    Crc32 crc;
+    for (size_t at = 0; at < fox.size(); at += piece) {
+      crc.Add(fox.data() + at, std::min(piece, fox.size() - at));
+    }
+    EXPECT_EQ(crc.Value(), 0x414FA339u) << piece;
+  }
 }
 
 }  // namespace

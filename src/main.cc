@@ -3,6 +3,9 @@
 // arguments are ignored); --help, --version, --check [N], --fetch DIR,
 // --walk R and --export are handled here instead of the run, and an unknown
 // option stops with exit status 2.
+// Whatever the command, a failed write to standard output or standard error
+// (other than a closed reader) ends it with exit status 1 and one line on
+// standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,10 +19,13 @@
 #include "fetch/fetch_settings.h"
 #include "platform/console.h"
 #include "platform/standard_streams.h"
+#include "platform/stream_faults.h"
 #include "urllist/search_server.h"
 #include "walk/walk.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   citewalk::platform::EnsureStandardStreams();
   using citewalk::Command;
   citewalk::Options options =
@@ -71,3 +77,7 @@ int main(int argc, char** argv) {
   console->Restore();
   return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return citewalk::platform::StatusAfterStreams(Main(argc, argv)); }

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "text/seconds.h"
@@ -39,6 +40,42 @@ Options UsageError(std::string message) {
   bad.command = Command::kUsageError;
   bad.error = std::move(message);
   return bad;
+}
+
+// Every exit status of every form, a line or two each; a new status or form
+// is one more entry.
+struct ExitStatus {
+  int status;
+  const char* when;
+};
+constexpr ExitStatus kExitStatuses[] = {
+    {0,
+     "the run finished or was cancelled; --check found nothing to warn\n"
+     "     about; --fetch fetched every page; --walk did its rounds or a\n"
+     "     round wrote no URL; --export wrote its files; --help, --version"},
+    {1,
+     "the run: a runtime error ended with \"Quit\"; --check: no copy could\n"
+     "     be made, or it was cancelled; both: the setting is invalid; any:\n"
+     "     standard output or standard error could not be written;\n"
+     "     --fetch: no list2.txt, DIR cannot be written, or a setting is\n"
+     "     invalid; --walk: a round's run ended with an error report or did\n"
+     "     not finish, or a fetch could not start; --export: no finished run,\n"
+     "     a table cannot be read, a file cannot be written, or dot failed"},
+    {2,
+     "an unknown option; --check with N not in digits or above 99999;\n"
+     "     --fetch, --walk or --pause without a right argument"},
+    {3, "--check has warnings; --export wrote its files, with warnings"},
+    {4, "--fetch: pages are missing (each named on standard error); --walk:\n"
+        "     a fetch left pages missing"},
+    {130, "--fetch or --walk was interrupted; run it again to go on"},
+};
+
+std::string ExitStatusText() {
+  std::string text;
+  for (const ExitStatus& entry : kExitStatuses) {
+    text += "  " + std::to_string(entry.status) + "  " + entry.when + "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -181,24 +218,19 @@ std::string HelpText() {
          "\n"
          "Settings:\n"
          "  CITEWALK_SEARCH_SERVER  scheme and host put before every URL, e.g.\n"
-         "                          https://search.example.org\n"
+         "                          https://search.example.org; unset or empty:\n"
+         "                          " CITEWALK_DEFAULT_SEARCH_SERVER
+         " (built in, CMake cache variable\n"
+         "                          CITEWALK_DEFAULT_SEARCH_SERVER)\n"
          "  CITEWALK_FETCH_RETRIES  --fetch: tries after the first (default 4)\n"
          "  CITEWALK_FETCH_BACKOFF  --fetch: first wait before a retry, doubled\n"
          "                          for each further one (seconds, default 2)\n"
          "  CITEWALK_FETCH_TIMEOUT  --fetch: seconds to connect and without a byte\n"
          "                          received (default 30 and 60)\n"
+         "  NO_COLOR                set and not empty: --check draws no colour\n"
          "\n"
-         "Exit status:\n"
-         "  0  the run finished or was cancelled; --check found nothing to warn about\n"
-         "  1  a runtime error ended with \"Quit\", or a setting is invalid;\n"
-         "     --fetch: no list2.txt, or DIR cannot be written\n"
-         "  2  unknown option\n"
-         "  3  --check has warnings\n"
-         "     --export: its files are written, with warnings\n"
-         "  4  --fetch: pages are missing (each named on standard error);\n"
-         "     --walk: a fetch left pages missing\n"
-         "  130  --fetch or --walk was interrupted; run it again to go on\n"
-         "--walk ends with 1 when a round's run ends with an error report.\n";
+         "Exit status:\n" +
+         ExitStatusText();
 }
 
 }  // namespace citewalk

@@ -64,9 +64,10 @@ constexpr ExitStatus kExitStatuses[] = {
     {2,
      "an unknown option; --check with N not in digits or above 99999;\n"
      "     --fetch, --walk or --pause without a right argument"},
-    {3, "--check has warnings; --export wrote its files, with warnings"},
-    {4, "--fetch: pages are missing (each named on standard error); --walk:\n"
-        "     a fetch left pages missing"},
+    {3, "--check has warnings\n     --export: its files are written, with warnings"},
+    {4,
+     "--fetch: pages are missing (each named on standard error); --walk:\n"
+     "     a fetch left pages missing"},
     {130, "--fetch or --walk was interrupted; run it again to go on"},
 };
 

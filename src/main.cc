@@ -2,7 +2,9 @@
 // Works in the current directory. Without options it runs as always (other
 // arguments are ignored); --help, --version, --check [N] and --fetch DIR are
 // handled here before the run, and an unknown option stops with exit
-// status 2.
+// status 2. Whatever the command, a failed write to standard output or
+// standard error (other than a closed reader) ends it with exit status 1
+// and one line on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,9 +17,12 @@
 #include "fetch/fetch_settings.h"
 #include "platform/console.h"
 #include "platform/standard_streams.h"
+#include "platform/stream_faults.h"
 #include "urllist/search_server.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   citewalk::platform::EnsureStandardStreams();
   using citewalk::Command;
   citewalk::Options options =
@@ -61,3 +66,7 @@ int main(int argc, char** argv) {
   console->Restore();
   return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return citewalk::platform::StatusAfterStreams(Main(argc, argv)); }

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "text/seconds.h"
@@ -37,6 +38,37 @@ Options UsageError(std::string message) {
   bad.command = Command::kUsageError;
   bad.error = std::move(message);
   return bad;
+}
+
+// Every exit status of every form, a line or two each; a new status or form
+// is one more entry.
+struct ExitStatus {
+  int status;
+  const char* when;
+};
+constexpr ExitStatus kExitStatuses[] = {
+    {0,
+     "the run finished or was cancelled; --check found nothing to warn\n"
+     "     about; --help, --version"},
+    {1,
+     "the run: a runtime error ended with \"Quit\"; --check: no copy could\n"
+     "     be made, or it was cancelled; both: the setting is invalid; any:\n"
+     "     standard output or standard error could not be written; --fetch:\n"
+     "     no list2.txt, DIR cannot be made or written, a setting is invalid"},
+    {2,
+     "an unknown option; --check with N not in digits or above 99999;\n"
+     "     --fetch without DIR, --pause without seconds"},
+    {3, "--check has warnings"},
+    {4, "--fetch: pages are missing (each named on standard error)"},
+    {130, "--fetch was interrupted; run it again to go on"},
+};
+
+std::string ExitStatusText() {
+  std::string text;
+  for (const ExitStatus& entry : kExitStatuses) {
+    text += "  " + std::to_string(entry.status) + "  " + entry.when + "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -143,21 +175,19 @@ std::string HelpText() {
          "\n"
          "Settings:\n"
          "  CITEWALK_SEARCH_SERVER  scheme and host put before every URL, e.g.\n"
-         "                          https://search.example.org\n"
+         "                          https://search.example.org; unset or empty:\n"
+         "                          " CITEWALK_DEFAULT_SEARCH_SERVER
+         " (built in, CMake cache variable\n"
+         "                          CITEWALK_DEFAULT_SEARCH_SERVER)\n"
+         "  NO_COLOR                set and not empty: --check draws no colour\n"
          "  CITEWALK_FETCH_RETRIES  --fetch: tries after the first (default 4)\n"
          "  CITEWALK_FETCH_BACKOFF  --fetch: first wait before a retry, doubled\n"
          "                          for each further one (seconds, default 2)\n"
          "  CITEWALK_FETCH_TIMEOUT  --fetch: seconds to connect and without a byte\n"
          "                          received (default 30 and 60)\n"
          "\n"
-         "Exit status:\n"
-         "  0  the run finished or was cancelled; --check found nothing to warn about\n"
-         "  1  a runtime error ended with \"Quit\", or a setting is invalid;\n"
-         "     --fetch: no list2.txt, or DIR cannot be written\n"
-         "  2  unknown option\n"
-         "  3  --check has warnings\n"
-         "  4  --fetch: pages are missing (each named on standard error)\n"
-         "  130  --fetch was interrupted; run it again to go on\n";
+         "Exit status:\n" +
+         ExitStatusText();
 }
 
 }  // namespace citewalk

@@ -6,6 +6,7 @@
 #   wine.console  the interactive console: citewalk.exe in a tmux session,
 #                 typed at and its screen read back
 #   wine.walk     a walk of four rounds against the stand-in search site
+#   wine.fetch    citewalk.exe --fetch (WinHTTP) against the stand-in site
 # Included from tests/CMakeLists.txt when cross-compiling with an emulator.
 set(CITEWALK_LINUX_BINARY "" CACHE FILEPATH
     "Linux build of citewalk that the Windows build is compared with")
@@ -49,4 +50,10 @@ add_test(NAME wine.walk
                  --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
                  --windows-binary $<TARGET_FILE:citewalk>
                  --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-walk
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+add_test(NAME wine.fetch
+         COMMAND /usr/bin/python3 -m tests.windows.wine_fetch
+                 --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
+                 --windows-binary $<TARGET_FILE:citewalk>
+                 --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-fetch
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})

@@ -57,8 +57,8 @@ constexpr ExitStatus kExitStatuses[] = {
      "the run: a runtime error ended with \"Quit\"; --check: no copy could\n"
      "     be made, or it was cancelled; both: the setting is invalid; any:\n"
      "     standard output or standard error could not be written;\n"
-     "     --fetch: no list2.txt, DIR cannot be written, or a setting is\n"
-     "     invalid; --walk: a round's run ended with an error report or did\n"
+     "     --fetch: no list2.txt, DIR cannot be made or written, a setting\n"
+     "     is invalid; --walk: a round's run ended with an error report or did\n"
      "     not finish, or a fetch could not start; --export: no finished run,\n"
      "     a table cannot be read, a file cannot be written, or dot failed"},
     {2,
@@ -223,12 +223,12 @@ std::string HelpText() {
          "                          " CITEWALK_DEFAULT_SEARCH_SERVER
          " (built in, CMake cache variable\n"
          "                          CITEWALK_DEFAULT_SEARCH_SERVER)\n"
+         "  NO_COLOR                set and not empty: --check draws no colour\n"
          "  CITEWALK_FETCH_RETRIES  --fetch: tries after the first (default 4)\n"
          "  CITEWALK_FETCH_BACKOFF  --fetch: first wait before a retry, doubled\n"
          "                          for each further one (seconds, default 2)\n"
          "  CITEWALK_FETCH_TIMEOUT  --fetch: seconds to connect and without a byte\n"
          "                          received (default 30 and 60)\n"
-         "  NO_COLOR                set and not empty: --check draws no colour\n"
          "\n"
          "Exit status:\n" +
          ExitStatusText();

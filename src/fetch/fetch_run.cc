@@ -131,11 +131,22 @@ int Fetcher::Setup() {
   for (;;) {
     int code = 0;
     const int64_t got = platform::Read(log_file_, buffer.data(), buffer.size(), &code);
-    if (got <= 0) break;
+    if (got < 0) {
+      std::fprintf(stderr, "citewalk: cannot read %s: %s\n", log_path.c_str(),
+                   DescribeCode(code).c_str());
+      return kFetchSetupError;
+    }
+    if (got == 0) break;
     old_log.append(buffer.data(), static_cast<size_t>(got));
   }
   log_end_ = old_log.size();
   old_log_ = ParseLog(old_log);
+  if (!old_log.empty() && old_log.back() != '\n') {
+    // A line cut short by a crash is ended, so that the next entry stands
+    // on a line of its own.
+    int code = 0;
+    if (platform::WriteAt(log_file_, "\n", 1, log_end_, &code) == 1) ++log_end_;
+  }
   if (!WriteNumberList()) return kFetchSetupError;
   return kFetchComplete;
 }
@@ -396,6 +407,14 @@ int Fetcher::Run() {
                  "fetch them\n",
                  missing, total, folder_.c_str(), folder_.c_str());
     return kFetchPagesMissing;
+  }
+  // Pages an earlier fetch wrote past this list's end would be read as
+  // pages of this round: they go, those the log names and those that follow
+  // the last page without a gap.
+  for (long page = total + 1; platform::Erase(InFolder(folder_, PageName(page))) == 0; ++page) {
+  }
+  for (const auto& [page, entry] : old_log_) {
+    if (page > total) platform::Erase(InFolder(folder_, PageName(page)));
   }
   std::printf("citewalk: %ld pages in %s (%ld of them further hit pages)\n", total, folder_.c_str(),
               total - static_cast<long>(base_pages_));

@@ -14,7 +14,10 @@
 // list's last URL in the order they are found, with the searched number in
 // list.txt. A stop (SIGINT, SIGTERM, SIGHUP; Ctrl+C) ends the fetch
 // between pages or aborts the transfer under way, leaving no part of a page.
-// On a terminal, standard error shows a progress line.
+// A fetch that got every page removes the pages past its last one that an
+// earlier fetch into DIR left (those in the log, and those that follow its
+// last page without a gap). On a terminal, standard error
+// shows a progress line.
 #ifndef CITEWALK_FETCH_FETCH_RUN_H_
 #define CITEWALK_FETCH_FETCH_RUN_H_
 

@@ -51,6 +51,8 @@ class DocumentedTest(unittest.TestCase):
             (["--check", "100000"], b"", 2),
             (["--check"], b"", 3),  # no p1.htm
             ([], b"0\r", 0),
+            (["--fetch"], b"", 2),
+            (["--fetch", "round2"], b"", 1),  # no list2.txt
         ]
         statuses = help_statuses()
         with tempfile.TemporaryDirectory() as folder:

@@ -209,6 +209,20 @@ class ListTest(FetchCase):
         self.assertEqual(self.snapshot(), whole)
         self.assertEqual(self.scratch.read("outside.htm"), whole["p3.htm"])
 
+    def test_a_shorter_list_leaves_no_earlier_page_past_its_end(self):
+        g = self.graph
+        self.write_list([ref_path(g.root), pn_path(g.single), ref_path(g.uncited)])
+        self.assertEqual(self.fetch("--pause", "0").returncode, 0)
+        self.scratch.write("round2/fetch.log", self.scratch.read("round2/fetch.log")[:-3])
+        self.write_list([pn_path(g.hub)])
+        done = self.fetch("--pause", "0")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(sorted(n for n in os.listdir(self.out) if n.endswith(".htm")), ["p1.htm"])
+        self.assert_no_wrong_page()
+        self.site.clear_log()
+        self.assertEqual(self.fetch("--pause", "0").returncode, 0)
+        self.assertEqual(self.site.log(), [])  # the log's cut line did not spoil the next entry
+
     def test_a_long_results_list_brings_its_further_hit_pages_and_the_run_reads_them(self):
         g = self.graph
         citing = g.citing(g.hub)

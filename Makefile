@@ -5,7 +5,7 @@
 # its manual page; make uninstall with the same PREFIX and DESTDIR removes
 # them again.
 
-TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base strace
+TEST_PACKAGES := cmake g++ make libcurl4-openssl-dev libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base strace curl graphviz librsvg2-bin libreoffice-calc-nogui
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= $(CURDIR)/build/demo
 DEMO_PAGES ?= 7
@@ -27,7 +27,7 @@ build:
 
 # The demo needs only a compiler and CMake: the tool is built without tests.
 demo:
-	@sh tools/install-deps.sh cmake g++ make
+	@sh tools/install-deps.sh cmake g++ make libcurl4-openssl-dev
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target citewalk
 	@rm -rf "$(DEMO_DIR)" && mkdir -p "$(DEMO_DIR)"
@@ -41,7 +41,7 @@ demo:
 # Builds the tool alone (like make demo) and installs bin/citewalk and
 # share/man/man1/citewalk.1 under $(DESTDIR)$(PREFIX).
 install:
-	@sh tools/install-deps.sh cmake g++ make
+	@sh tools/install-deps.sh cmake g++ make libcurl4-openssl-dev
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target citewalk
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
@@ -69,6 +69,7 @@ bench:
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/citewalk_microbench --benchmark_min_time=0.2
 	build/bench/bench/citewalk_bench_run --work build/bench/work
+	build/bench/bench/citewalk_bench_fetch --work build/bench/fetch-work
 
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := text_fuzz page_conversion_fuzz sdf_load_fuzz page_analysis_fuzz url_writer_fuzz

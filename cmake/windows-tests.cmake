@@ -5,6 +5,8 @@
 #   wine.sharing  tables and files held by another Windows program
 #   wine.console  the interactive console: citewalk.exe in a tmux session,
 #                 typed at and its screen read back
+#   wine.walk     a walk of four rounds against the stand-in search site
+#   wine.fetch    citewalk.exe --fetch (WinHTTP) against the stand-in site
 # Included from tests/CMakeLists.txt when cross-compiling with an emulator.
 set(CITEWALK_LINUX_BINARY "" CACHE FILEPATH
     "Linux build of citewalk that the Windows build is compared with")
@@ -42,3 +44,16 @@ if(CITEWALK_LINUX_BINARY)
                    --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-console
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endif()
+# A walk of citewalk.exe against the stand-in search site on 127.0.0.1.
+add_test(NAME wine.walk
+         COMMAND /usr/bin/python3 -m tests.windows.wine_walk
+                 --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
+                 --windows-binary $<TARGET_FILE:citewalk>
+                 --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-walk
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+add_test(NAME wine.fetch
+         COMMAND /usr/bin/python3 -m tests.windows.wine_fetch
+                 --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
+                 --windows-binary $<TARGET_FILE:citewalk>
+                 --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-fetch
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})

@@ -1,7 +1,8 @@
 // citewalk: turns saved citation search pages into follow-up search URLs.
 // Works in the current directory. Without options it runs as always (other
-// arguments are ignored); --help, --version and --check [N] are handled
-// here before the run, and an unknown option stops with exit status 2.
+// arguments are ignored); --help, --version, --check [N], --fetch DIR,
+// --walk R and --export are handled here instead of the run, and an unknown
+// option stops with exit status 2.
 // Whatever the command, a failed write to standard output or standard error
 // (other than a closed reader) ends it with exit status 1 and one line on
 // standard error.
@@ -13,10 +14,14 @@
 #include "batch/batch_run.h"
 #include "check/check.h"
 #include "cli/options.h"
+#include "export/export.h"
+#include "fetch/fetch_run.h"
+#include "fetch/fetch_settings.h"
 #include "platform/console.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_faults.h"
 #include "urllist/search_server.h"
+#include "walk/walk.h"
 
 namespace {
 
@@ -35,8 +40,21 @@ int Main(int argc, char** argv) {
     case Command::kUsageError:
       std::fprintf(stderr, "citewalk: %s\n%s\n", options.error.c_str(), citewalk::kUsageHint);
       return citewalk::kUsageErrorStatus;
+    case Command::kFetch: {
+      citewalk::FetchSettings settings;
+      settings.pause_seconds = options.pause_seconds;
+      std::string error = citewalk::ReadFetchVariables(
+          [](const char* name) -> const char* { return std::getenv(name); }, &settings);
+      if (!error.empty()) {
+        std::fprintf(stderr, "citewalk: %s\n", error.c_str());
+        return citewalk::kFetchSetupError;
+      }
+      return citewalk::RunFetch(options.fetch_folder, settings);
+    }
     case Command::kRun:
     case Command::kCheck:
+    case Command::kWalk:
+    case Command::kExport:
       break;
   }
   citewalk::SearchServerSetting server =
@@ -44,6 +62,12 @@ int Main(int argc, char** argv) {
   if (!server.error.empty()) {
     std::fprintf(stderr, "citewalk: %s\n", server.error.c_str());
     return 1;
+  }
+  if (options.command == Command::kWalk) {
+    return citewalk::RunWalk({options.walk_rounds, options.pause_text});
+  }
+  if (options.command == Command::kExport) {
+    return citewalk::RunExport(server.value);
   }
   if (options.command == Command::kCheck) {
     return citewalk::RunCheck(options.check_pages, server.value);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/page_markers.h"
 #include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
@@ -89,7 +90,7 @@ uint32_t RewrittenForms(WorkAreas& tables, int statement) {
 // one row per row line of the chain, up to the count.
 bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFindings* findings) {
   if (!run.Do(113, [&] { return tables.GoTop(); })) return false;
-  if (!LocateLine(run, tables, 115, "Results of Search")) return false;
+  if (!LocateLine(run, tables, 115, kResultsMarker)) return false;
   if (findings != nullptr) findings->results_line = tables.Found();
 
   if (!run.Step(116)) return false;
@@ -98,13 +99,11 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
     findings->count_marker = At("</B>:", line) > 0;
     findings->patent_word = At("patent", line) > 1;
   }
-  std::string_view vpatnr = SubstrView(line, At("REF/", line) + 4);
   if (!run.Step(117)) return false;
-  vars.vpatnr = Substr(vpatnr, 1, At("<", vpatnr) - 1);
+  vars.vpatnr = ResultsLinePatent(line);
   if (!run.Step(118)) return false;
-  std::string_view vtc_text = SubstrView(line, At("</B>:", line) + 5);
   if (!run.Step(119)) return false;
-  vars.vtc_text = Substr(vtc_text, 1, At("patent", line) - 1);
+  vars.vtc_text = ResultsLineCountPart(line);
   if (!run.Step(120)) return false;
   vars.vtc_text = LTrim(Trim(vars.vtc_text));
   if (!run.Step(121)) return false;
@@ -112,7 +111,7 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
 
   if (!run.Step(122)) return false;
   vars.v2 = Number::Whole(1);
-  if (!LocateLine(run, tables, 123, "top>")) return false;
+  if (!LocateLine(run, tables, 123, kRowMarker)) return false;
   if (findings != nullptr) findings->row_marker = tables.Found();
   uint32_t row_lines = 0;
   for (;;) {
@@ -170,7 +169,7 @@ bool HandlePage(StepRunner& run, RunState& vars, WorkAreas& tables, PageFindings
   if (findings != nullptr) findings->lines = tables.RecordCount(1);
   if (!run.Do(89, [&] { return tables.GoTop(); })) return false;
 
-  if (!LocateLine(run, tables, 91, "No patents have matched")) return false;
+  if (!LocateLine(run, tables, 91, kNoMatchMarker)) return false;
   if (!run.Step(92)) return false;
   if (tables.Found()) {
     if (findings != nullptr) findings->kind = PageKind::kNoMatch;
@@ -180,7 +179,7 @@ bool HandlePage(StepRunner& run, RunState& vars, WorkAreas& tables, PageFindings
   }
 
   if (!run.Do(98, [&] { return tables.GoTop(); })) return false;
-  if (!LocateLine(run, tables, 100, "<TITLE>Single")) return false;
+  if (!LocateLine(run, tables, 100, kSingleDocumentMarker)) return false;
   if (!run.Step(101)) return false;
   if (tables.Found()) {
     if (!SingleDocument(run, vars, tables, findings)) return false;

@@ -1,7 +1,10 @@
 #include "cli/options.h"
 
+#include <optional>
 #include <string>
 #include <utility>
+
+#include "text/seconds.h"
 
 namespace citewalk {
 
@@ -9,6 +12,10 @@ namespace {
 
 // A larger count would have a run write that many text pages.
 constexpr long kMaxPages = 99999;
+// The longest pause between requests.
+constexpr double kMaxPauseSeconds = 3600;
+// A larger count of rounds is no walk anyone waits for.
+constexpr long kMaxRounds = 999;
 
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
@@ -44,13 +51,24 @@ struct ExitStatus {
 constexpr ExitStatus kExitStatuses[] = {
     {0,
      "the run finished or was cancelled; --check found nothing to warn\n"
-     "     about; --help, --version"},
+     "     about; --fetch fetched every page; --walk did its rounds or a\n"
+     "     round wrote no URL; --export wrote its files; --help, --version"},
     {1,
      "the run: a runtime error ended with \"Quit\"; --check: no copy could\n"
      "     be made, or it was cancelled; both: the setting is invalid; any:\n"
-     "     standard output or standard error could not be written"},
-    {2, "an unknown option; --check with N not in digits or above 99999"},
-    {3, "--check has warnings"},
+     "     standard output or standard error could not be written;\n"
+     "     --fetch: no list2.txt, DIR cannot be made or written, a setting\n"
+     "     is invalid; --walk: a round's run ended with an error report or did\n"
+     "     not finish, or a fetch could not start; --export: no finished run,\n"
+     "     a table cannot be read, a file cannot be written, or dot failed"},
+    {2,
+     "an unknown option; --check with N not in digits or above 99999;\n"
+     "     --fetch, --walk or --pause without a right argument"},
+    {3, "--check has warnings\n     --export: its files are written, with warnings"},
+    {4,
+     "--fetch: pages are missing (each named on standard error); --walk:\n"
+     "     a fetch left pages missing"},
+    {130, "--fetch or --walk was interrupted; run it again to go on"},
 };
 
 std::string ExitStatusText() {
@@ -64,8 +82,13 @@ std::string ExitStatusText() {
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
-  bool help = false, version = false, check = false;
+  bool help = false, version = false, check = false, fetch = false, pause = false;
+  bool walk = false, exported = false;
   long pages = -1;
+  int rounds = 0;
+  std::string pause_text;
+  std::string folder;
+  double pause_seconds = 1;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.empty() || argument[0] != '-') continue;  // ignored, as always
@@ -84,9 +107,43 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
                  arguments[i + 1][0] != '-') {
         return UsageError("--check takes a page count in digits, not '" + arguments[i + 1] + "'");
       }
+    } else if (argument == "--fetch") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty() || arguments[i + 1][0] == '-') {
+        return UsageError("--fetch takes the folder to fetch into");
+      }
+      fetch = true;
+      folder = arguments[++i];
+    } else if (argument == "--pause") {
+      std::optional<double> seconds;
+      if (i + 1 < arguments.size()) seconds = ParseSeconds(arguments[i + 1], kMaxPauseSeconds);
+      if (!seconds) {
+        return UsageError("--pause takes seconds from 0 to 3600, like 1 or 0.5");
+      }
+      pause_text = arguments[++i];
+      pause = true;
+      pause_seconds = *seconds;
+    } else if (argument == "--walk") {
+      if (i + 1 >= arguments.size() || !AllDigits(arguments[i + 1])) {
+        return UsageError("--walk takes a count of rounds in digits");
+      }
+      long count = PageCount(arguments[++i]);
+      if (count < 1 || count > kMaxRounds) {
+        return UsageError("--walk takes a count of rounds from 1 to " + std::to_string(kMaxRounds));
+      }
+      walk = true;
+      rounds = static_cast<int>(count);
+    } else if (argument == "--export") {
+      exported = true;
     } else {
       return UsageError("unknown option '" + argument + "'");
     }
+  }
+  if (!help && !version) {
+    if (check && fetch) return UsageError("--check and --fetch do not go together");
+    if (int(check) + int(fetch) + int(walk) + int(exported) > 1) {
+      return UsageError("--check, --fetch, --walk and --export go one at a time");
+    }
+    if (pause && !fetch && !walk) return UsageError("--pause goes with --fetch or --walk");
   }
   Options options;
   if (help) {
@@ -96,6 +153,17 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   } else if (check) {
     options.command = Command::kCheck;
     options.check_pages = pages;
+  } else if (fetch) {
+    options.command = Command::kFetch;
+    options.fetch_folder = folder;
+    options.pause_seconds = pause_seconds;
+  } else if (walk) {
+    options.command = Command::kWalk;
+    options.walk_rounds = rounds;
+    options.pause_seconds = pause_seconds;
+    options.pause_text = pause_text;
+  } else if (exported) {
+    options.command = Command::kExport;
   }
   return options;
 }
@@ -105,6 +173,9 @@ std::string VersionText() { return std::string("citewalk ") + CITEWALK_VERSION +
 std::string HelpText() {
   return "Usage: citewalk\n"
          "       citewalk --check [N]\n"
+         "       citewalk --fetch DIR [--pause SECONDS]\n"
+         "       citewalk --walk R [--pause SECONDS]\n"
+         "       citewalk --export\n"
          "       citewalk --help | --version\n"
          "\n"
          "Turns saved citation search pages into follow-up search URLs. Run it in\n"
@@ -116,6 +187,21 @@ std::string HelpText() {
          "               rows, URLs) and warn about surprises; writes nothing.\n"
          "               Without N: the highest n with p1.htm..pn.htm all present.\n"
          "               N is at most 99999.\n"
+         "  --fetch DIR  fetch the pages of list2.txt into the folder DIR (made when\n"
+         "               missing) as p1.htm .. pN.htm, with DIR/list.txt and\n"
+         "               DIR/fetch.log; a results page that reports more hits than\n"
+         "               it lists brings its further hit pages as pN+1.htm, ...\n"
+         "               Run again, it fetches only what is missing.\n"
+         "  --walk R     walk R rounds from this folder (round 1): run each round\n"
+         "               that has not run, fetch the next round's pages from its\n"
+         "               list2.txt into the folder round<k+1>, and so on, until R\n"
+         "               rounds are done or a round writes no URL; one line per\n"
+         "               round. Started again, it resumes where it stopped.\n"
+         "  --pause SECONDS  with --fetch or --walk: wait between requests\n"
+         "               (default 1; 0.5 and 0 allowed)\n"
+         "  --export     write walk.csv (every round's citation rows), walk.dot\n"
+         "               (the citation graph) and, with Graphviz's dot on the\n"
+         "               PATH, walk.svg, from this folder and its round<k> folders\n"
          "  --help, -h   show this text\n"
          "  --version    show the version\n"
          "Other arguments are ignored.\n"
@@ -138,6 +224,11 @@ std::string HelpText() {
          " (built in, CMake cache variable\n"
          "                          CITEWALK_DEFAULT_SEARCH_SERVER)\n"
          "  NO_COLOR                set and not empty: --check draws no colour\n"
+         "  CITEWALK_FETCH_RETRIES  --fetch: tries after the first (default 4)\n"
+         "  CITEWALK_FETCH_BACKOFF  --fetch: first wait before a retry, doubled\n"
+         "                          for each further one (seconds, default 2)\n"
+         "  CITEWALK_FETCH_TIMEOUT  --fetch: seconds to connect and without a byte\n"
+         "                          received (default 30 and 60)\n"
          "\n"
          "Exit status:\n" +
          ExitStatusText();

@@ -1,11 +1,17 @@
 // The command line: what the user asked citewalk to do.
 //
 // Without options citewalk runs as always; arguments that do not begin with
-// "-" are ignored. The options are --help (-h), --version and --check with
-// an optional page count N (decimal digits) as the next argument. Any other
-// argument that begins with "-" is a usage error: `error` holds its one-line
-// message and nothing else is done. When several options are given, --help
-// goes before --version and --version before --check.
+// "-" are ignored. The options are --help (-h), --version, --check with an
+// optional page count N (decimal digits) as the next argument, --fetch with
+// its folder DIR as the next argument (one not beginning with "-"), and
+// --pause with its seconds (digits, at most one ".", up to 3600) as the next
+// argument, which goes with --fetch and may stand before or after it. Any
+// other argument that begins with "-" is a usage error: `error` holds its
+// one-line message and nothing else is done. --walk takes its round count R
+// (1 to 999) as the next argument and --pause goes with it too; --export
+// takes none. When several options are given, --help goes before --version
+// and --version before --check, --fetch, --walk and --export, which go one
+// at a time.
 #ifndef CITEWALK_CLI_OPTIONS_H_
 #define CITEWALK_CLI_OPTIONS_H_
 
@@ -14,12 +20,20 @@
 
 namespace citewalk {
 
-enum class Command { kRun, kHelp, kVersion, kCheck, kUsageError };
+enum class Command { kRun, kHelp, kVersion, kCheck, kFetch, kWalk, kExport, kUsageError };
 
 struct Options {
   Command command = Command::kRun;
   // --check N: the page count; -1 when N is not given.
   long check_pages = -1;
+  // --fetch DIR: the folder.
+  std::string fetch_folder;
+  // --pause SECONDS: the pause between requests, and its text as given
+  // (empty when not given), which --walk passes on to its fetches.
+  double pause_seconds = 1;
+  std::string pause_text;
+  // --walk R: the rounds, 1 or more.
+  int walk_rounds = 0;
   // kUsageError: one line without the program name or a line break.
   std::string error;
 };

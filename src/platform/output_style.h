@@ -10,6 +10,8 @@ bool StandardOutputIsTerminal();
 // True when standard output is a terminal that shows ANSI colour sequences
 // and colour is not turned off by NO_COLOR (set and not empty).
 bool StandardOutputShowsColour();
+// True when standard error is a terminal (on Windows: a console).
+bool StandardErrorIsTerminal();
 
 }  // namespace citewalk::platform
 

@@ -9,6 +9,8 @@ namespace citewalk::platform {
 
 bool StandardOutputIsTerminal() { return isatty(1) == 1; }
 
+bool StandardErrorIsTerminal() { return isatty(2) == 1; }
+
 // NO_COLOR set and not empty asks for no colour, whatever the terminal; a
 // terminal whose TERM is unset, empty or "dumb" shows none.
 bool StandardOutputShowsColour() {

@@ -50,7 +50,12 @@ class DocumentedTest(unittest.TestCase):
             (["--check", "abc"], b"", 2),
             (["--check", "100000"], b"", 2),
             (["--check"], b"", 3),  # no p1.htm
-            ([], b"0\r", 0),
+            (["--fetch"], b"", 2),
+            (["--fetch", "round2"], b"", 1),  # no list2.txt
+            (["--walk", "0"], b"", 2),
+            (["--walk", "1"], b"", 1),  # no p1.htm
+            (["--export"], b"", 1),  # no finished run
+            ([], b"0\r", 0),  # last: it writes list2.txt
         ]
         statuses = help_statuses()
         with tempfile.TemporaryDirectory() as folder:

@@ -15,7 +15,8 @@ SRC = os.path.join(SOURCE, "src")
 FLOORS = [
     # top
     ["."],
-    ["cli", "fetch", "walk", "export"],
+    ["cli", "fetch", "export"],
+    ["walk"],
     ["check"],
     ["batch"],
     # phases

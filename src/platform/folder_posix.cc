@@ -1,0 +1,39 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file.h"
+#include "platform/folder.h"
+
+namespace citewalk::platform {
+
+int MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return 0;
+  const int native = errno;
+  struct stat info {};
+  if (native == EEXIST && ::stat(path.c_str(), &info) == 0) {
+    return S_ISDIR(info.st_mode) ? 0 : 80;
+  }
+  return DosCodeFromNative(native);
+}
+
+int ReplaceFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosCodeFromNative(errno);
+}
+
+void SyncFolder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+#ifdef __linux__
+  ::syncfs(fd);
+#else
+  ::sync();
+#endif
+  ::close(fd);
+}
+
+char PathSeparator() { return '/'; }
+
+}  // namespace citewalk::platform

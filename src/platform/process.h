@@ -1,0 +1,58 @@
+// Child processes, for the jobs that run other programs (the walk runs this
+// program once per step; the export runs Graphviz's dot).
+//
+// RunChild() starts a program by its path (never through a shell, never
+// looked up on the PATH), in a folder of its own choosing, gives it `input`
+// on its standard input and then the end of input, sends its standard
+// output to the null device or lets it share ours, lets it share our
+// standard error, and waits for it to end.
+//
+// Interrupts: WatchInterrupts() makes SIGINT, SIGTERM and SIGHUP (on
+// Windows, Ctrl+C, Ctrl+Break and the console's close) set a flag instead of
+// ending this process. A child in our process group or console gets a
+// Ctrl+C from the terminal too; a signal sent to this process alone is
+// passed on to the child that runs. Either way RunChild() waits for the
+// child to end and reports `interrupted`; the caller then stops.
+#ifndef CITEWALK_PLATFORM_PROCESS_H_
+#define CITEWALK_PLATFORM_PROCESS_H_
+
+#include <string>
+#include <vector>
+
+namespace citewalk::platform {
+
+struct ChildSpec {
+  std::string program;                 // a path
+  std::vector<std::string> arguments;  // after the program's name
+  std::string directory;               // the child's current folder; empty: ours
+  std::string input;                   // its whole standard input
+  bool discard_output = true;          // standard output to the null device, else ours
+};
+
+struct ChildResult {
+  // Set when the child could not be started or waited for; then nothing
+  // else is.
+  std::string failure;
+  // Its exit status; -1 when it was ended by a signal (`signal` tells which).
+  int exit_status = -1;
+  int signal = 0;
+  // An interrupt came while it ran.
+  bool interrupted = false;
+};
+
+void WatchInterrupts();
+// True once an interrupt came after WatchInterrupts().
+bool Interrupted();
+
+ChildResult RunChild(const ChildSpec& spec);
+
+// The path of the running program; empty when it cannot be found.
+std::string RunningProgram();
+
+// The path of `name` (on Windows `name`.exe) in a folder of the PATH that
+// holds it as a program; empty when none does.
+std::string FindOnPath(const std::string& name);
+
+}  // namespace citewalk::platform
+
+#endif  // CITEWALK_PLATFORM_PROCESS_H_

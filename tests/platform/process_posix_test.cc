@@ -1,0 +1,61 @@
+// Child processes: the folder, the input, the exit status or signal, and a
+// program that cannot be started.
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "support/run_citewalk.h"
+
+namespace citewalk::platform {
+namespace {
+
+TEST(ProcessTest, RunsAChildInItsFolderWithItsInput) {
+  testing::ScratchDir dir;
+  std::string folder = std::filesystem::canonical(dir.path()).string();
+  std::string sh = FindOnPath("sh");
+  ASSERT_FALSE(sh.empty());
+  struct Case {
+    std::string script;
+    std::string input;
+    int exit_status;
+    int signal;
+  } cases[] = {
+      {"test \"$(pwd -P)\" = '" + folder + "' && read x && test \"$x\" = hello && exit 7",
+       "hello\n", 7, 0},
+      {"read x; test -z \"$x\"", "", 0, 0},
+      {"kill -TERM $$", "", -1, SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ChildSpec spec;
+    spec.program = sh;
+    spec.arguments = {"-c", c.script};
+    spec.directory = dir.path();
+    spec.input = c.input;
+    ChildResult result = RunChild(spec);
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.exit_status, c.exit_status);
+    EXPECT_EQ(result.signal, c.signal);
+    EXPECT_FALSE(result.interrupted);
+  }
+}
+
+TEST(ProcessTest, SaysWhyAChildCannotStart) {
+  testing::ScratchDir dir;
+  ChildSpec missing;
+  missing.program = dir.PathOf("no-such-program");
+  EXPECT_NE(RunChild(missing).failure.find("cannot start"), std::string::npos);
+  ChildSpec elsewhere;
+  elsewhere.program = FindOnPath("sh");
+  elsewhere.directory = dir.PathOf("no-such-folder");
+  EXPECT_NE(RunChild(elsewhere).failure.find("No such file"), std::string::npos);
+  EXPECT_EQ(FindOnPath("citewalk-no-such-program"), "");
+  EXPECT_EQ(FindOnPath("a/b"), "");
+  EXPECT_FALSE(RunningProgram().empty());
+}
+
+}  // namespace
+}  // namespace citewalk::platform

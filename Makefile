@@ -4,7 +4,7 @@
 # and make install [PREFIX=/usr/local] [DESTDIR=...] installs the program and
 # its manual page.
 
-TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base
+TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base qemu-user
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= $(CURDIR)/build/demo
 DEMO_PAGES ?= 7
@@ -43,8 +43,12 @@ install:
 	cmake --build --preset release -j $(JOBS) --target citewalk
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
+# The suite runs at the vector level the processor offers, then its C++
+# tests and byte-for-byte runs again with CITEWALK_VECTOR=portable (the
+# fuzz corpora are replayed both ways within the first run).
 test: deps build
 	ctest --preset default
+	ctest --preset portable
 	$(MAKE) sanitize
 	@if [ "$$(id -u)" = 0 ] || [ -n "$(HAVE_WINE64)" ]; then $(MAKE) wine-test; \
 	  else echo "wine64 is not installed: the Windows build's tests are skipped"; fi
@@ -83,13 +87,15 @@ fuzz:
 	if [ -n "$$failed" ]; then echo "fuzz harnesses that failed:$$failed"; exit 1; fi
 
 # The Windows console build: cross-compiled with mingw-w64 for 64-bit and
-# 32-bit Windows, statically linked. Its tests run under 64-bit Wine in a
-# prefix made afresh for each test run, the console's among them inside tmux;
-# 32-bit programs cannot run on these machines, so the i686 build is compiled
-# and linked only.
+# 32-bit Windows, statically linked. The tests of each run under Wine of its
+# width (64-bit Wine; 32-bit Wine, Debian's wine32 of the i386 architecture)
+# in a prefix made afresh for each test run, the console's among them inside
+# tmux. The 32-bit build has no SSE2, so its runs take the portable vector
+# ways throughout.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libgtest-dev
-WINE_PACKAGES := wine wine64 tmux
+WINE_PACKAGES := wine wine64 wine32:i386 tmux
 WINE_PREFIX := $(CURDIR)/build/wine-prefix
+WINE32_PREFIX := $(CURDIR)/build/wine-prefix-i686
 HAVE_WINE64 = $(or $(wildcard /usr/lib/wine/wine64),$(shell command -v wine64 2>/dev/null))
 
 windows:
@@ -101,9 +107,11 @@ windows:
 
 wine-test: build windows
 	@sh tools/install-deps.sh $(WINE_PACKAGES)
-	rm -rf "$(WINE_PREFIX)"
+	rm -rf "$(WINE_PREFIX)" "$(WINE32_PREFIX)"
 	WINEPREFIX="$(WINE_PREFIX)" tests/windows/wine_run.sh wineboot --init
 	WINEPREFIX="$(WINE_PREFIX)" ctest --preset windows-x86_64
+	WINEPREFIX="$(WINE32_PREFIX)" tests/windows/wine32_run.sh wineboot --init
+	WINEPREFIX="$(WINE32_PREFIX)" ctest --preset windows-i686
 
 format:
 	find src tests bench fuzz -name '*.h' -o -name '*.cc' | xargs clang-format -i

@@ -1,7 +1,9 @@
 // citewalk: turns saved citation search pages into follow-up search URLs.
 // Works in the current directory. Without options it runs as always (other
 // arguments are ignored); --help, --version and --check [N] are handled
-// here before the run, and an unknown option stops with exit status 2.
+// here before the run, and an unknown option stops with exit status 2. A
+// setting of CITEWALK_SEARCH_SERVER or CITEWALK_VECTOR that cannot be used
+// stops it with exit status 1.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,9 +15,16 @@
 #include "platform/console.h"
 #include "platform/standard_streams.h"
 #include "urllist/search_server.h"
+#include "vector/ways.h"
 
 int main(int argc, char** argv) {
   citewalk::platform::EnsureStandardStreams();
+  // For the tests under emulated processors: which vector level the program took.
+  if (const char* report = std::getenv("CITEWALK_VECTOR_REPORT"); report != nullptr && *report) {
+    const std::string_view level = citewalk::LevelName(citewalk::Ways().level);
+    std::fprintf(stderr, "citewalk: vector level %.*s\n", static_cast<int>(level.size()),
+                 level.data());
+  }
   using citewalk::Command;
   citewalk::Options options =
       citewalk::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -32,6 +41,11 @@ int main(int argc, char** argv) {
     case Command::kRun:
     case Command::kCheck:
       break;
+  }
+  const std::string& vector_error = citewalk::VectorSettingError();
+  if (!vector_error.empty()) {
+    std::fprintf(stderr, "citewalk: %s\n", vector_error.c_str());
+    return 1;
   }
   citewalk::SearchServerSetting server =
       citewalk::ResolveSearchServer(std::getenv(citewalk::kSearchServerVariable));

@@ -104,13 +104,15 @@ std::string HelpText() {
          "Space takes the current choice, a letter takes its choice, arrows and\n"
          "Tab move. Without a terminal, answers are read from standard input.\n"
          "\n"
-         "Setting:\n"
+         "Settings:\n"
          "  CITEWALK_SEARCH_SERVER  scheme and host put before every URL, e.g.\n"
          "                          https://search.example.org\n"
+         "  CITEWALK_VECTOR         portable, sse2 or avx2: the instructions the byte\n"
+         "                          searches use (default: the best the processor has)\n"
          "\n"
          "Exit status:\n"
          "  0  the run finished or was cancelled; --check found nothing to warn about\n"
-         "  1  a runtime error ended with \"Quit\", or the setting is invalid\n"
+         "  1  a runtime error ended with \"Quit\", or a setting is invalid\n"
          "  2  unknown option\n"
          "  3  --check has warnings\n";
 }

@@ -1,0 +1,59 @@
+// Runs a fuzz harness over saved inputs without libFuzzer, so that the
+// corpora run with the everyday compiler as ordinary tests: every file
+// named, and every file in every folder named, once each. A fault shows as
+// the harness's own abort or a sanitizer's report; otherwise it prints how
+// many inputs ran.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+bool Replay(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
+    return false;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t ran = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    if (std::filesystem::is_directory(argv[i], error)) {
+      for (const auto& entry : std::filesystem::directory_iterator(argv[i], error)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+      }
+    } else {
+      files.emplace_back(argv[i]);
+    }
+    if (error) {
+      std::fprintf(stderr, "cannot list %s: %s\n", argv[i], error.message().c_str());
+      return 1;
+    }
+    for (const auto& file : files) {
+      if (!Replay(file)) return 1;
+      ++ran;
+    }
+  }
+  if (ran == 0) {
+    std::fprintf(stderr, "no inputs\n");
+    return 1;
+  }
+  std::printf("%zu inputs replayed\n", ran);
+  return 0;
+}

@@ -91,7 +91,9 @@ fuzz:
 # width (64-bit Wine; 32-bit Wine, Debian's wine32 of the i386 architecture)
 # in a prefix made afresh for each test run, the console's among them inside
 # tmux. The 32-bit build has no SSE2, so its runs take the portable vector
-# ways throughout.
+# ways throughout; where the kernel runs no 32-bit programs (as on some
+# virtual machines) its tests are built but not run, and the 64-bit build's
+# comparison runs once more with CITEWALK_VECTOR=portable for those ways.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libgtest-dev
 WINE_PACKAGES := wine wine64 wine32:i386 tmux
 WINE_PREFIX := $(CURDIR)/build/wine-prefix
@@ -110,8 +112,11 @@ wine-test: build windows
 	rm -rf "$(WINE_PREFIX)" "$(WINE32_PREFIX)"
 	WINEPREFIX="$(WINE_PREFIX)" tests/windows/wine_run.sh wineboot --init
 	WINEPREFIX="$(WINE_PREFIX)" ctest --preset windows-x86_64
-	WINEPREFIX="$(WINE32_PREFIX)" tests/windows/wine32_run.sh wineboot --init
-	WINEPREFIX="$(WINE32_PREFIX)" ctest --preset windows-i686
+	@if /usr/lib/wine/wine --version >/dev/null 2>&1; then \
+	  WINEPREFIX="$(WINE32_PREFIX)" tests/windows/wine32_run.sh wineboot --init && \
+	  WINEPREFIX="$(WINE32_PREFIX)" ctest --preset windows-i686; \
+	else echo "This machine's kernel runs no 32-bit programs: the 32-bit build's tests are not run"; \
+	  echo "(its portable vector ways run under 64-bit Wine in wine.compare.portable)"; fi
 
 format:
 	find src tests bench fuzz -name '*.h' -o -name '*.cc' | xargs clang-format -i

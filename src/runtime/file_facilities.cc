@@ -37,32 +37,14 @@ RuntimeError FileError(int subcode, int gencode, const char* description, const 
 
 }  // namespace
 
-bool FileFacilities::IsOpenHigh(int64_t handle) const {
-  for (int64_t open : open_) {
-    if (open == handle) return true;
-  }
-  return false;
-}
-
-void FileFacilities::Hold(int64_t handle) {
-  if (IsOpen(handle)) return;
-  open_.insert(std::upper_bound(open_.begin(), open_.end(), handle), handle);
-  if (handle >= 0 && handle < kLowHandles) low_open_ |= uint64_t{1} << handle;
-}
-
-void FileFacilities::Forget(int64_t handle) {
-  open_.erase(std::find(open_.begin(), open_.end(), handle));
-  if (handle >= 0 && handle < kLowHandles) low_open_ &= ~(uint64_t{1} << handle);
-}
-
 FileFacilities::~FileFacilities() {
-  for (int64_t handle : open_) platform::Close(static_cast<platform::NativeFile>(handle));
+  for (int64_t handle : open_.all()) platform::Close(static_cast<platform::NativeFile>(handle));
 }
 
 int64_t FileFacilities::FOpen(const Text& name) {
   platform::OpenResult r = platform::OpenForRead(name);
   if (r.file == platform::kNoFile) return -1;
-  Hold(r.file);
+  open_.Add(r.file);
   return r.file;
 }
 
@@ -71,8 +53,8 @@ int64_t FileFacilities::FRead(int64_t handle, Text& buffer, int64_t count) {
 }
 
 bool FileFacilities::FClose(int64_t handle) {
-  if (handle < 0 || !IsOpen(handle)) return false;
-  Forget(handle);
+  if (handle < 0 || !open_.Contains(handle)) return false;
+  open_.Remove(handle);
   return platform::Close(static_cast<platform::NativeFile>(handle));
 }
 
@@ -85,7 +67,7 @@ Status FileFacilities::FOpenReported(const Text& name, int64_t* handle) {
     if (r.os_code == kFileNotFound) return Status::Ok();
     return Status::Error(FileError(1001, 21, "Open error", "FOPEN", name, r.os_code, true));
   }
-  Hold(r.file);
+  open_.Add(r.file);
   *handle = r.file;
   return Status::Ok();
 }
@@ -96,7 +78,7 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
   if (r.file == platform::kNoFile) {
     return Status::Error(FileError(1004, 20, "Create error", "FCREATE", name, r.os_code, true));
   }
-  Hold(r.file);
+  open_.Add(r.file);
   *handle = r.file;
   return Status::Ok();
 }

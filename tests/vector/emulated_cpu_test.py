@@ -22,7 +22,7 @@ import unittest
 from tests.support import pages
 from tests.support.scratch import Scratch
 
-BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
+BINARY = os.path.abspath(os.environ.get("CITEWALK_BINARY", "citewalk"))
 MAKE_WORKDIR = os.environ.get("CITEWALK_MAKE_WORKDIR", "")
 QEMU = shutil.which("qemu-x86_64")
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -33,7 +33,7 @@ RUN_LIMIT = 300  # seconds for one emulated run on a busy machine
 PROCESSORS = [
     ("Westmere", "sse2"),                                           # no AVX at all
     ("qemu64,-sse3,-ssse3,-sse4.1,-sse4.2,-popcnt,-sse4a", "sse2"),  # SSE2 alone
-    ("Haswell,-bmi1", "sse2"),                                      # AVX2 without BMI
+    ("max,-bmi1,-bmi2", "sse2"),                                    # AVX2 without BMI
     ("max", "avx2"),
 ]
 
@@ -81,7 +81,10 @@ def run(command, cwd, answer, extra_env=None):
     env.update(extra_env or {})
     done = subprocess.run(command, cwd=cwd, input=answer, capture_output=True, env=env,
                           timeout=RUN_LIMIT)
-    return done.returncode, done.stdout, done.stderr
+    # The emulator's own warnings (features of a model it cannot offer).
+    err = b"".join(line for line in done.stderr.splitlines(keepends=True)
+                   if not line.startswith(b"qemu-x86_64: warning:"))
+    return done.returncode, done.stdout, err
 
 
 def emulated(model):

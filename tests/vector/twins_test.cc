@@ -51,7 +51,7 @@ constexpr std::string_view kAlphabet = "\r\n\x80\xff<A>a\x1a";
 TEST(VectorTwinsTest, SearchesFindWhatThePortableSearchFinds) {
   const std::string needles[] = {"\r",     "\r\n",         "\x80\xff",
                                  "<A>",    "\xff\x80\xff", "A>a",
-                                 "\r\r\n", "<A>\r\n\x80a", "aaaaaaaaaaaaaaaaa"};
+                                 "\r\r\n", "<A>\r\n\x80" "a", "aaaaaaaaaaaaaaaaa"};
   const std::vector<std::string> blocks = Blocks(kAlphabet, 1);
   for (const VectorWays* ways : RunnableWays()) {
     for (const std::string& needle : needles) {
@@ -173,7 +173,9 @@ TEST(VectorLevelTest, TheSettingChoosesALevelOrIsRefused) {
     const std::string shown = c.setting == nullptr ? "unset" : c.setting;
     EXPECT_EQ(choice.level, c.level) << shown;
     EXPECT_EQ(!choice.error.empty(), c.refused) << shown << ": " << choice.error;
-    if (c.refused) EXPECT_NE(choice.error.find(kVectorVariable), std::string::npos);
+    if (c.refused) {
+      EXPECT_NE(choice.error.find(kVectorVariable), std::string::npos);
+    }
   }
 }
 

@@ -9,7 +9,9 @@ kind at every place of a block, bytes from 0x80 on, and (from the
 benchmark's generator, where the build has it) a few dozen realistic pages.
 
 Run from the source root as python3 -m tests.vector.emulated_cpu_test, with
-CITEWALK_BINARY naming the x86-64 build; CITEWALK_MAKE_WORKDIR may name the
+CITEWALK_BINARY naming the x86-64 build (not the sanitized one: the
+sanitizers' memory layout does not start under the emulator, so the
+sanitize test preset leaves this test out); CITEWALK_MAKE_WORKDIR may name the
 benchmark's make_workdir. Without qemu-x86_64 the tests are skipped, except
 under CI, where they fail.
 """

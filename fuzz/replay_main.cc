@@ -30,30 +30,31 @@ bool Replay(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  size_t ran = 0;
+  // Every input is found first, by its absolute path: a harness may change
+  // the working directory.
+  std::vector<std::filesystem::path> files;
   for (int i = 1; i < argc; ++i) {
-    std::vector<std::filesystem::path> files;
     std::error_code error;
-    if (std::filesystem::is_directory(argv[i], error)) {
-      for (const auto& entry : std::filesystem::directory_iterator(argv[i], error)) {
+    const std::filesystem::path named = std::filesystem::absolute(argv[i], error);
+    if (!error && std::filesystem::is_directory(named, error)) {
+      for (const auto& entry : std::filesystem::directory_iterator(named, error)) {
         if (entry.is_regular_file()) files.push_back(entry.path());
       }
-    } else {
-      files.emplace_back(argv[i]);
+    } else if (!error) {
+      files.push_back(named);
     }
     if (error) {
       std::fprintf(stderr, "cannot list %s: %s\n", argv[i], error.message().c_str());
       return 1;
     }
-    for (const auto& file : files) {
-      if (!Replay(file)) return 1;
-      ++ran;
-    }
   }
-  if (ran == 0) {
+  if (files.empty()) {
     std::fprintf(stderr, "no inputs\n");
     return 1;
   }
-  std::printf("%zu inputs replayed\n", ran);
+  for (const auto& file : files) {
+    if (!Replay(file)) return 1;
+  }
+  std::printf("%zu inputs replayed\n", files.size());
   return 0;
 }

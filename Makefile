@@ -2,7 +2,8 @@
 #   make demo   build citewalk and run it on a copy of examples/sample
 #   make test   install missing packages, build, run every test (also sanitized)
 # and make install [PREFIX=/usr/local] [DESTDIR=...] installs the program and
-# its manual page.
+# its manual page; make uninstall with the same PREFIX and DESTDIR removes
+# them again.
 
 TEST_PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base qemu-user
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,13 +12,15 @@ DEMO_PAGES ?= 7
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build demo install test deps sanitize bench fuzz windows wine-test format clean
+.PHONY: all build demo install uninstall test deps sanitize bench fuzz windows wine-test format clean
 
 all: build
 
 deps:
 	@sh tools/install-deps.sh $(TEST_PACKAGES)
 
+# The build with tests and benchmarks, optimised with debug information
+# (RelWithDebInfo), in build/default.
 build:
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
@@ -42,6 +45,13 @@ install:
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target citewalk
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# Removes the files of the last make install (CMake's install manifest,
+# build/release/install_manifest.txt) and the folders it made, when they
+# are empty. Give it the PREFIX and DESTDIR that make install had.
+INSTALL_BUILD ?= build/release
+uninstall:
+	@sh tools/uninstall.sh "$(INSTALL_BUILD)" "$(DESTDIR)" "$(PREFIX)"
 
 # The suite runs at the vector level the processor offers, then its C++
 # tests and byte-for-byte runs again with CITEWALK_VECTOR=portable (the

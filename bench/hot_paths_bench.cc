@@ -13,7 +13,7 @@
 #include "batch/batch_run.h"
 #include "vector/ways.h"
 #include "passes/page_conversion.h"
-#include "platform/console.h"
+#include "platform/scripted_console.h"
 #include "tables/table_setup.h"
 #include "text/text.h"
 #include "workdir_generator.h"
@@ -22,19 +22,11 @@ namespace citewalk {
 namespace {
 
 // A console without a user: output dropped, no keys.
-class SilentConsole : public platform::Console {
- public:
-  bool interactive() const override { return false; }
-  bool output_is_terminal() const override { return false; }
-  bool error_is_terminal() const override { return false; }
-  void Write(std::string_view) override {}
-  void WriteError(std::string_view) override {}
-  platform::Key ReadKey() override { return platform::Key{platform::KeyKind::kEndOfInput}; }
-  bool PollCancel() override { return false; }
-  std::vector<ChoiceSpot> DrawAlert(const platform::AlertView&) override { return {}; }
-  void EraseAlert() override {}
-  void Restore() override {}
-};
+platform::ScriptedConsole SilentConsole() {
+  platform::ScriptedConsole console;
+  console.KeepOutput(false);
+  return console;
+}
 
 // A scratch working directory holding one generated results page as p1.htm,
 // its text page p1.txt and an empty list.txt.
@@ -48,7 +40,7 @@ void EnterPageDirectory() {
   std::fwrite(page.data(), 1, page.size(), f);
   std::fclose(f);
   std::fclose(std::fopen("list.txt", "wb"));
-  SilentConsole console;
+  platform::ScriptedConsole console = SilentConsole();
   BatchRun run(console, "http://localhost");
   run.vars().n2 = Number::Whole(1);
   if (!ConvertPages(run.steps(), run.vars(), run.files())) abort();
@@ -80,7 +72,7 @@ BENCHMARK(BM_ChunkConversion);
 
 void BM_PageConversion(benchmark::State& state) {
   EnterPageDirectory();
-  SilentConsole console;
+  platform::ScriptedConsole console = SilentConsole();
   BatchRun run(console, "http://localhost");
   for (auto _ : state) {
     run.vars().n2 = Number::Whole(1);
@@ -91,7 +83,7 @@ BENCHMARK(BM_PageConversion);
 
 void BM_TextLoadOfOnePage(benchmark::State& state) {
   EnterPageDirectory();
-  SilentConsole console;
+  platform::ScriptedConsole console = SilentConsole();
   BatchRun run(console, "http://localhost");
   if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
   WorkAreas& tables = run.tables();
@@ -106,7 +98,7 @@ BENCHMARK(BM_TextLoadOfOnePage);
 
 void BM_AnalysisOfOnePage(benchmark::State& state) {
   EnterPageDirectory();
-  SilentConsole console;
+  platform::ScriptedConsole console = SilentConsole();
   BatchRun run(console, "http://localhost");
   if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
   for (auto _ : state) {

@@ -7,6 +7,15 @@
 
 namespace citewalk::fuzz {
 
+platform::ScriptedConsole QuietConsole(std::string_view answer) {
+  platform::ScriptedConsole console;
+  console.KeepOutput(false);
+  console.AnswerAlertsWithDefault();
+  console.TypeText(answer);
+  console.PressKey(platform::KeyKind::kEnter);
+  return console;
+}
+
 void EnterScratchDirectory() {
   static bool entered = false;
   if (entered) return;

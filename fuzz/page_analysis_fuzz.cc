@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDirectory();
   fuzz::WriteFile("p1.txt", data, size);
   fuzz::WriteFile("list.txt", reinterpret_cast<const uint8_t*>("1234567\r\n"), 9);
-  fuzz::QuietConsole console;
+  platform::ScriptedConsole console = fuzz::QuietConsole();
   BatchRun run(console, "http://localhost");
   if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
   run.vars().n2 = Number::Whole(1);

@@ -19,7 +19,7 @@ using namespace citewalk;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDirectory();
   fuzz::WriteFile("p1.htm", data, size);
-  fuzz::QuietConsole console;
+  platform::ScriptedConsole console = fuzz::QuietConsole();
   BatchRun run(console, "http://localhost");
   run.vars().n2 = Number::Whole(1);
   if (!ConvertPages(run.steps(), run.vars(), run.files())) abort();

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDirectory();
   fuzz::WriteFile("list.txt", data, size);
   {
-    fuzz::QuietConsole console;
+    platform::ScriptedConsole console = fuzz::QuietConsole();
     BatchRun run(console, "http://localhost");
     if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
     if (!run.tables().CloseAll().ok()) abort();

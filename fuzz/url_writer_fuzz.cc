@@ -17,7 +17,7 @@ using namespace citewalk;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDirectory();
   fuzz::WriteFile("list.txt", data, 0);
-  fuzz::QuietConsole console;
+  platform::ScriptedConsole console = fuzz::QuietConsole();
   BatchRun run(console, "http://localhost");
   if (!SetUpTables(run.steps(), run.tables(), run.files())) abort();
   WorkAreas& tables = run.tables();

@@ -1,9 +1,11 @@
 // citewalk: turns saved citation search pages into follow-up search URLs.
 // Works in the current directory. Without options it runs as always (other
 // arguments are ignored); --help, --version and --check [N] are handled
-// here before the run, and an unknown option stops with exit status 2. A
-// setting of CITEWALK_SEARCH_SERVER or CITEWALK_VECTOR that cannot be used
-// stops it with exit status 1.
+// here before the run, and an unknown option stops with exit status 2.
+// A setting of CITEWALK_SEARCH_SERVER or CITEWALK_VECTOR that cannot be
+// used stops it with exit status 1. Whatever the command, a failed write to
+// standard output or standard error (other than a closed reader) ends it
+// with exit status 1 and one line on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,10 +16,13 @@
 #include "cli/options.h"
 #include "platform/console.h"
 #include "platform/standard_streams.h"
+#include "platform/stream_faults.h"
 #include "urllist/search_server.h"
 #include "vector/ways.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   citewalk::platform::EnsureStandardStreams();
   // For the tests under emulated processors: which vector level the program took.
   if (const char* report = std::getenv("CITEWALK_VECTOR_REPORT"); report != nullptr && *report) {
@@ -61,3 +66,7 @@ int main(int argc, char** argv) {
   console->Restore();
   return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return citewalk::platform::StatusAfterStreams(Main(argc, argv)); }

@@ -71,14 +71,33 @@ uint32_t RestOfChain(WorkAreas& tables) {
   return rows;
 }
 
+// For an observer: which of the forms a browser writes in place of the
+// markers some line of the page holds, located the way the markers are
+// (reading only). A failed locate ends the look there.
+uint32_t RewrittenForms(WorkAreas& tables, int statement) {
+  uint32_t seen = 0;
+  uint32_t bit = 1;
+  for (std::string_view form : kRewrittenForms) {
+    if (!tables.Locate(form, kLineField.name(), statement).ok()) break;
+    if (tables.Found()) seen |= bit;
+    bit <<= 1;
+  }
+  return seen;
+}
+
 // The searched number and the reported count from the results line, then
 // one row per row line of the chain, up to the count.
 bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFindings* findings) {
   if (!run.Do(113, [&] { return tables.GoTop(); })) return false;
   if (!LocateLine(run, tables, 115, "Results of Search")) return false;
+  if (findings != nullptr) findings->results_line = tables.Found();
 
   if (!run.Step(116)) return false;
   std::string_view line = tables.FieldView(kLineField);
+  if (findings != nullptr) {
+    findings->count_marker = At("</B>:", line) > 0;
+    findings->patent_word = At("patent", line) > 1;
+  }
   std::string_view vpatnr = SubstrView(line, At("REF/", line) + 4);
   if (!run.Step(117)) return false;
   vars.vpatnr = Substr(vpatnr, 1, At("<", vpatnr) - 1);
@@ -94,6 +113,7 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
   if (!run.Step(122)) return false;
   vars.v2 = Number::Whole(1);
   if (!LocateLine(run, tables, 123, "top>")) return false;
+  if (findings != nullptr) findings->row_marker = tables.Found();
   uint32_t row_lines = 0;
   for (;;) {
     if (!run.Step(124)) return false;
@@ -178,6 +198,7 @@ bool AnalysePage(StepRunner& run, RunState& vars, WorkAreas& tables, RunObserver
   findings.page = static_cast<int64_t>(vars.n1.AsDouble());
   findings.first_row = tables.RecordCount(2) + 1;
   if (!HandlePage(run, vars, tables, &findings)) return false;
+  findings.rewritten = RewrittenForms(tables, 91);
   findings.rows = tables.RecordCount(2) - (findings.first_row - 1);
   observer->PageAnalysed(findings);
   return true;

@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,11 +10,25 @@
 #include "check/folder_survey.h"
 #include "check/scratch_run.h"
 #include "platform/console.h"
+#include "platform/end_signals.h"
 #include "platform/output_style.h"
+#include "platform/stream_faults.h"
 
 namespace citewalk {
 
+namespace {
+
+int Cancelled() {
+  std::fprintf(stderr, "citewalk: --check cancelled; nothing was written\n");
+  return 1;
+}
+
+}  // namespace
+
 int RunCheck(long pages, const std::string& search_server) {
+  // A termination signal at any point ends the check as cancelled: while the
+  // run goes on its console sees it, before and after it is noted here.
+  platform::NoteEndSignals();
   std::error_code error;
   std::filesystem::path folder = std::filesystem::current_path(error);
   if (error) {
@@ -23,13 +38,13 @@ int RunCheck(long pages, const std::string& search_server) {
   }
   int64_t count = pages >= 0 ? pages : PagesPresent(folder);
   FolderSurvey survey = SurveyFolder(folder, count);
+  if (platform::EndSignalSeen()) return Cancelled();
   std::unique_ptr<platform::Console> keyboard = platform::OpenStandardConsole();
   ScratchRun run = RunInScratch(folder, survey, search_server, keyboard.get());
+  // A signal after the run's last look still counts.
+  const bool cancelled = run.cancelled || keyboard->PollCancel();
   keyboard->Restore();
-  if (run.cancelled) {
-    std::fprintf(stderr, "citewalk: --check cancelled; nothing was written\n");
-    return 1;
-  }
+  if (cancelled || platform::EndSignalSeen()) return Cancelled();
   if (!run.failure.empty()) {
     std::fprintf(stderr, "citewalk: --check: %s\n", run.failure.c_str());
     return 1;
@@ -38,8 +53,13 @@ int RunCheck(long pages, const std::string& search_server) {
   style.marked = platform::StandardOutputIsTerminal();
   style.colour = style.marked && platform::StandardOutputShowsColour();
   CheckReport report = FormatCheck(folder.string(), survey, run, style);
-  std::fwrite(report.text.data(), 1, report.text.size(), stdout);
-  std::fflush(stdout);
+  if (platform::EndSignalSeen()) return Cancelled();
+  errno = 0;
+  if (std::fwrite(report.text.data(), 1, report.text.size(), stdout) != report.text.size() ||
+      std::fflush(stdout) != 0) {
+    platform::NoteStreamFault(1, errno != 0 ? errno : EIO);
+  }
+  if (platform::EndSignalSeen()) return Cancelled();
   return report.warnings > 0 ? kCheckWarningStatus : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "check/check_report.h"
 
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -76,7 +77,7 @@ std::string KindName(PageFile file, const PageFindings* findings) {
     case PageKind::kResults:
       break;
   }
-  return "results page";
+  return findings->results_line ? "results page" : "no known kind";
 }
 
 class Writer {
@@ -113,7 +114,7 @@ void PageTable(const FolderSurvey& survey, const ScratchRun& run, CheckStyle sty
         patent = Shown(TrimView(findings->patent), style.marked);
       }
       if (findings->kind == PageKind::kResults) {
-        written = findings->count_text.empty()
+        written = findings->count_text.empty() || !findings->count_marker
                       ? "-"
                       : Shown(WrittenCount(findings->count_text), style.marked);
         read = ReadCount(findings->count);
@@ -157,6 +158,83 @@ void RowList(const ScratchRun& run, CheckStyle style, Writer* out) {
   }
 }
 
+// What the search site writes where a browser's "save as complete page"
+// writes kRewrittenForms[i].
+constexpr const char* kSiteForms[] = {
+    "<TITLE>Single", "</B>:", "</A>", "valign=top", "HREF= without quotes", "HREF= without quotes",
+};
+static_assert(std::size(kSiteForms) == std::size(kRewrittenForms));
+
+const char* const kSaveHtmlOnly =
+    "save the pages again with the browser's \"save page, HTML only\" (or \"Web page, HTML "
+    "only\")";
+
+// The forms of the page's markers that a browser rewrote, and the site's.
+std::string RewrittenNames(uint32_t rewritten) {
+  std::string seen, site;
+  uint32_t bit = 1;
+  for (size_t i = 0; i < std::size(kRewrittenForms); ++i, bit <<= 1) {
+    if ((rewritten & bit) == 0) continue;
+    seen += (seen.empty() ? "" : ", ") + std::string(kRewrittenForms[i]);
+    std::string written = kSiteForms[i];
+    if (site.find(written) == std::string::npos) site += (site.empty() ? "" : ", ") + written;
+  }
+  return seen + " where the search site writes " + site;
+}
+
+uint64_t BlankCitingRows(const ScratchRun& run, int64_t page) {
+  uint64_t blank = 0;
+  for (const CheckedRow& row : run.rows) {
+    if (row.page == page && TrimView(row.citing).empty()) ++blank;
+  }
+  return blank;
+}
+
+// A page file that is empty, is none of the three kinds, or was rewritten by
+// a browser so that the run cannot read it. True when a warning was written; the page's other
+// warnings are then left out.
+bool UnreadPageWarning(const std::string& name, const PageFindings& page, const ScratchRun& run,
+                       Writer* out) {
+  if (page.kind != PageKind::kResults) return false;
+  if (page.lines == 0) {
+    out->Warn(name +
+              " is empty: the run stores nothing for it; save the page of the search's results"
+              " again");
+    return true;
+  }
+  if (!page.results_line && (page.rewritten & 1u) == 0) {
+    out->Warn(name +
+              " is no page of search results: no line holds \"No patents have matched\","
+              " \"<TITLE>Single\" or \"Results of Search\" (an error page, a login page or a"
+              " search form?); the run stores nothing for it; save the page of the reference"
+              " search's results in its place");
+    return true;
+  }
+  if (page.rewritten == 0) return false;
+  // The rewrite is named where it took a marker the run needs: the title of
+  // a single document, the count's "</B>:", the row marker "top>", the
+  // "</A>" of a row line, or every row of a page that reports some.
+  const double count = page.count.AsDouble();
+  uint64_t blank = BlankCitingRows(run, page.page);
+  auto seen = [&page](size_t form) { return (page.rewritten & (1u << form)) != 0; };
+  bool lost_marker = (!page.results_line && seen(0)) ||
+                     (page.results_line && !page.count_marker && seen(1)) ||
+                     (blank > 0 && seen(2)) || (!page.row_marker && seen(3)) ||
+                     (page.results_line && count >= 1 && page.listed == 0);
+  if (!lost_marker) return false;
+  std::string effect;
+  if (!page.results_line) {
+    effect = "the run does not see a single document and stores nothing for it";
+  } else {
+    effect = "the run reads its count as " + ReadCount(page.count) + ", finds " +
+             Counted(page.listed, "row line") + " and stores " + Counted(page.rows, "row");
+    if (blank > 0) effect += ", " + Decimal(blank) + " of them without a citing patent";
+  }
+  out->Warn(name + " looks saved by a browser as a complete page (it holds " +
+            RewrittenNames(page.rewritten) + "): " + effect + "; " + kSaveHtmlOnly);
+  return true;
+}
+
 void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle style,
                   Writer* out) {
   for (int64_t page = 1; page <= survey.pages; ++page) {
@@ -172,6 +250,7 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
     }
     const PageFindings* findings = FindingsOf(run, page);
     if (findings == nullptr || findings->kind != PageKind::kResults) continue;
+    if (file == PageFile::kPresent && UnreadPageWarning(name, *findings, run, out)) continue;
     std::string written = Shown(WrittenCount(findings->count_text), style.marked);
     std::string read = ReadCount(findings->count);
     if (HasThousandsSeparator(written)) {
@@ -194,6 +273,13 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
                 Decimal(findings->listed) + ": the run stores " + Counted(findings->rows, "row") +
                 " for it");
     }
+    if (findings->count.AsDouble() < 1 && findings->listed > 0) {
+      out->Warn(name + " lists " + Counted(findings->listed, "row") +
+                " but the run reads its count as " + read + " (the results line" +
+                (findings->count_marker ? "" : " has no \"</B>:\"") +
+                (findings->count_marker && !findings->patent_word ? " has no \"patent\"" : "") +
+                ") and stores none of them; save the page of the search's results again");
+    }
   }
   if (survey.pages > 0 && survey.last_present < survey.pages) {
     std::string beyond = survey.last_present == 0
@@ -205,21 +291,64 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
         beyond + "): pages " + Decimal(static_cast<uint64_t>(survey.last_present + 1)) + " to " +
         Decimal(static_cast<uint64_t>(survey.pages)) + " give empty text pages and nothing else");
   }
+  if (!survey.pages_beyond.empty()) {
+    const std::vector<int64_t>& beyond = survey.pages_beyond;
+    std::string names;
+    if (beyond.size() <= 5) {
+      for (size_t i = 0; i < beyond.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == beyond.size() ? " and " : ", ") + PageFileName(beyond[i]);
+      }
+    } else {
+      names = Counted(beyond.size(), "page") + " from " + PageFileName(beyond.front()) + " to " +
+              PageFileName(beyond.back());
+    }
+    const bool one = beyond.size() == 1;
+    out->Warn(names + (one ? " is" : " are") +
+              " in the folder but N = " + Decimal(static_cast<uint64_t>(survey.pages)) +
+              ": the run leaves " + (one ? "it" : "them") + " out; answer " +
+              Decimal(static_cast<uint64_t>(beyond.back())) + " to take " + (one ? "it" : "them") +
+              " in");
+  }
+  if (!survey.other_page_names.empty()) {
+    std::string names;
+    for (const std::string& other : survey.other_page_names) {
+      names += (names.empty() ? "" : ", ") + Shown(other, style.marked);
+    }
+    out->Warn("the folder holds pages under names the run does not read: " + names +
+              "; the run reads only p1.htm, p2.htm, ... (lower case, \".htm\", numbered from 1"
+              " without leading zeros): rename the pages");
+  }
   if (survey.pages == 0 && !survey.first_page_present) {
     out->Warn("p1.htm is not in the folder: a run handles no page");
   }
 }
+
+const char* const kSaveListText = "save list.txt as single-byte text with CR LF line ends";
 
 void FolderWarnings(const FolderSurvey& survey, const ScratchRun& run, Writer* out) {
   if (!survey.list_present) {
     out->Warn("list.txt is missing");
   } else if (!survey.list_readable) {
     out->Warn("list.txt cannot be read");
-  } else if (survey.list_bare_line_ends > 0) {
-    out->Warn("list.txt has " + Counted(survey.list_bare_line_ends, "line end") +
-              " that are not CR LF (an LF or a CR alone): the run reads them as part"
-              " of a line, so cited.dbf gets " +
-              Counted(run.cited_rows, "row"));
+  } else if (survey.list_encoding == ListEncoding::kUtf16) {
+    out->Warn(
+        "list.txt is UTF-16 text (two bytes a character): the run copies its bytes as they"
+        " are, NUL bytes and all, so cited.dbf gets " +
+        Counted(run.cited_rows, "row") + " whose bytes are not the patent numbers as written; " +
+        kSaveListText);
+  } else {
+    if (survey.list_encoding == ListEncoding::kByteOrderMark) {
+      out->Warn(
+          "list.txt begins with a byte-order mark (the bytes EF BB BF): the run keeps them at"
+          " the start of the first row of cited.dbf; " +
+          std::string(kSaveListText));
+    }
+    if (survey.list_bare_line_ends > 0) {
+      out->Warn("list.txt has " + Counted(survey.list_bare_line_ends, "line end") +
+                " that are not CR LF (an LF or a CR alone): the run reads them as part"
+                " of a line, so cited.dbf gets " +
+                Counted(run.cited_rows, "row") + "; " + kSaveListText);
+    }
   }
   std::vector<std::string> replaced;
   if (survey.previous_text_pages > 0) {

@@ -2,14 +2,19 @@
 // run would write, then the warnings, and how many warnings there are.
 //
 // A page row gives the file, its kind (results page, single document, no
-// match, empty, missing, unreadable), the searched patent, the count as the
-// page writes it and as the run reads it, the rows the page lists, the rows
-// the run stores and the URLs it writes for them. A warning is written for
-// each case where the run gives what a researcher would not expect: a page
-// missing or unreadable inside 1..N, N beyond the pages present, a count
-// with a thousands separator, a count of 1000 or more, fewer rows listed
-// than reported, list.txt line ends that are not CR LF, results of an
-// earlier run that a run replaces, and every alert box the run would show.
+// match, empty, no known kind, missing, unreadable), the searched patent,
+// the count as the page writes it and as the run reads it, the rows the
+// page lists, the rows the run stores and the URLs it writes for them. A warning is written for
+// each case where the run gives what a researcher would not expect, saying
+// what the run will do and what to do instead: a page missing or unreadable
+// inside 1..N, an empty page, a page of no known kind, a page a browser saved "complete"
+// (lower-case tags, quoted values) where that took a marker the run needs,
+// pages under other names, pages beyond N, N beyond the pages present, a
+// count with a thousands separator, a count of 1000 or more, fewer rows
+// listed than reported, rows listed under a count read as 0, list.txt in
+// UTF-16, with a byte-order mark or with line ends that are not CR LF,
+// results of an earlier run that a run replaces, and every alert box the
+// run would show.
 //
 // `marked`: the text goes to a terminal; warnings begin with "!!" and bytes
 // below 0x20 in page content are shown as "?". `colour`: warnings are also

@@ -1,7 +1,9 @@
 #include "check/folder_survey.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace citewalk {
 
@@ -43,6 +45,57 @@ uint64_t BareLineEnds(const fs::path& path) {
   return bare;
 }
 
+ListEncoding EncodingOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char buffer[4096];
+  in.read(buffer, sizeof buffer);
+  std::string head(buffer, static_cast<size_t>(in.gcount()));
+  if (head.starts_with("\xEF\xBB\xBF")) return ListEncoding::kByteOrderMark;
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return ListEncoding::kUtf16;
+  if (head.find('\0') != std::string::npos) return ListEncoding::kUtf16;
+  return ListEncoding::kSingleByte;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A name of the form p<digits>.htm or p<digits>.html in any letter case:
+// its number (at most 18 digits), else -1.
+int64_t PageNumberOf(const std::string& name) {
+  std::string lower;
+  for (char c : name) lower += Lower(c);
+  size_t dot = lower.rfind('.');
+  if (dot == std::string::npos || lower[0] != 'p' || dot < 2 || dot > 19) return -1;
+  std::string extension = lower.substr(dot);
+  if (extension != ".htm" && extension != ".html") return -1;
+  int64_t number = 0;
+  for (size_t i = 1; i < dot; ++i) {
+    if (!IsDigit(lower[i])) return -1;
+    number = number * 10 + (lower[i] - '0');
+  }
+  return number;
+}
+
+// Page files the run would not read under their names, and pages past N.
+void SurveyPageNames(const fs::path& folder, FolderSurvey* survey) {
+  std::vector<std::pair<int64_t, std::string>> others;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    int64_t number = PageNumberOf(name);
+    if (number < 0) continue;
+    if (number == 0 || name != PageFileName(number)) {
+      others.emplace_back(number, name);
+    } else if (number > survey->pages) {
+      survey->pages_beyond.push_back(number);
+    }
+  }
+  std::sort(others.begin(), others.end());
+  std::sort(survey->pages_beyond.begin(), survey->pages_beyond.end());
+  for (auto& [number, name] : others) survey->other_page_names.push_back(std::move(name));
+}
+
 }  // namespace
 
 std::string PageFileName(int64_t page) { return "p" + std::to_string(page) + ".htm"; }
@@ -71,7 +124,11 @@ FolderSurvey SurveyFolder(const fs::path& folder, int64_t pages) {
   fs::path list = folder / "list.txt";
   survey.list_present = Exists(list);
   survey.list_readable = survey.list_present && Readable(list);
-  if (survey.list_readable) survey.list_bare_line_ends = BareLineEnds(list);
+  if (survey.list_readable) {
+    survey.list_bare_line_ends = BareLineEnds(list);
+    survey.list_encoding = EncodingOf(list);
+  }
+  SurveyPageNames(folder, &survey);
   for (const char* name :
        {"temp.dbf", "data.dbf", "citing.dbf", "cited.dbf", "list0.txt", "list2.txt"}) {
     if (Exists(folder / name)) survey.previous_outputs.push_back(name);

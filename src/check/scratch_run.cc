@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "batch/batch_run.h"
-#include "check/check_console.h"
+#include "platform/scripted_console.h"
 #include "tables/work_areas.h"
 
 namespace citewalk {
@@ -36,6 +36,13 @@ bool MakeScratchFolder(fs::path* made, std::string* failure) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path candidate = base / ("citewalk-check-" + std::to_string(random()));
     if (fs::create_directory(candidate, error)) {
+      // Private to the user whatever the umask: the copies are the user's.
+      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
+      if (error) {
+        std::error_code ignored;
+        fs::remove(candidate, ignored);
+        break;
+      }
       *made = candidate;
       return true;
     }
@@ -46,18 +53,26 @@ bool MakeScratchFolder(fs::path* made, std::string* failure) {
   return false;
 }
 
+// A copy readable and writable by the user alone (0600).
+bool CopyPrivately(const fs::path& from, const fs::path& to, std::error_code* error) {
+  if (!fs::copy_file(from, to, *error)) return false;
+  fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                  *error);
+  return !*error;
+}
+
 bool CopyInputs(const fs::path& folder, const FolderSurvey& survey, const fs::path& scratch,
                 std::string* failure) {
   std::error_code error;
   for (size_t i = 0; i < survey.page_files.size(); ++i) {
     if (survey.page_files[i] != PageFile::kPresent) continue;
     std::string name = PageFileName(static_cast<int64_t>(i) + 1);
-    if (!fs::copy_file(folder / name, scratch / name, error)) {
+    if (!CopyPrivately(folder / name, scratch / name, &error)) {
       *failure = "cannot copy " + name + ": " + error.message();
       return false;
     }
   }
-  if (survey.list_readable && !fs::copy_file(folder / "list.txt", scratch / "list.txt", error)) {
+  if (survey.list_readable && !CopyPrivately(folder / "list.txt", scratch / "list.txt", &error)) {
     *failure = "cannot copy list.txt: " + error.message();
     return false;
   }
@@ -122,7 +137,16 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
     if (error) {
       result.failure = "cannot enter the scratch folder: " + error.message();
     } else {
-      CheckConsole console(std::to_string(survey.pages), keyboard);
+      // Nobody at the keyboard: the count typed at the prompt, "Default" at
+      // every alert box that offers it, else "Quit"; what the run writes is
+      // dropped (the observer tells the URLs). A cancel is what the keyboard
+      // console reports, so a check that is stopped still winds its run down.
+      platform::ScriptedConsole console;
+      console.KeepOutput(false);
+      console.AnswerAlertsWithDefault();
+      console.TypeText(std::to_string(survey.pages));
+      console.PressKey(platform::KeyKind::kEnter);
+      if (keyboard != nullptr) console.SetPollHook([keyboard] { return keyboard->PollCancel(); });
       Recorder recorder;
       {
         BatchRun run(console, search_server);
@@ -130,7 +154,9 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
         result.exit_status = run.Execute();
       }
       result.pages = recorder.pages;
-      result.alerts = console.alerts();
+      for (const platform::AlertView& view : console.alerts()) {
+        if (view.fresh) result.alerts.push_back(view);
+      }
       result.cancelled = console.cancelled();
       // A run that ended early may have left no tables to read; that is
       // what it gives, not a failure of the check.

@@ -2,8 +2,8 @@
 //
 // A scratch folder is made under the system's temporary folder, the page
 // files p1.htm..pN.htm that can be read and list.txt are copied into it,
-// and the batch run runs there with a CheckConsole (count N, "Default" at
-// every alert box that offers it) and an observer on the analysis and the
+// and the batch run runs there with a scripted console (count N, "Default"
+// at every alert box that offers it) and an observer on the analysis and the
 // URL list. Then the citation table and the cited list table are read back
 // through the table layer, the process returns to the folder it was in,
 // and the scratch folder is removed. The working folder is only read.

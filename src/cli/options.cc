@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <string>
 #include <utility>
 
 namespace citewalk {
@@ -32,6 +33,32 @@ Options UsageError(std::string message) {
   bad.command = Command::kUsageError;
   bad.error = std::move(message);
   return bad;
+}
+
+// Every exit status of every form, a line or two each; a new status or form
+// is one more entry.
+struct ExitStatus {
+  int status;
+  const char* when;
+};
+constexpr ExitStatus kExitStatuses[] = {
+    {0,
+     "the run finished or was cancelled; --check found nothing to warn\n"
+     "     about; --help, --version"},
+    {1,
+     "the run: a runtime error ended with \"Quit\"; --check: no copy could\n"
+     "     be made, or it was cancelled; both: the setting is invalid; any:\n"
+     "     standard output or standard error could not be written"},
+    {2, "an unknown option; --check with N not in digits or above 99999"},
+    {3, "--check has warnings"},
+};
+
+std::string ExitStatusText() {
+  std::string text;
+  for (const ExitStatus& entry : kExitStatuses) {
+    text += "  " + std::to_string(entry.status) + "  " + entry.when + "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -106,15 +133,16 @@ std::string HelpText() {
          "\n"
          "Settings:\n"
          "  CITEWALK_SEARCH_SERVER  scheme and host put before every URL, e.g.\n"
-         "                          https://search.example.org\n"
+         "                          https://search.example.org; unset or empty:\n"
+         "                          " CITEWALK_DEFAULT_SEARCH_SERVER
+         " (built in, CMake cache variable\n"
+         "                          CITEWALK_DEFAULT_SEARCH_SERVER)\n"
          "  CITEWALK_VECTOR         portable, sse2 or avx2: the instructions the byte\n"
          "                          searches use (default: the best the processor has)\n"
+         "  NO_COLOR                set and not empty: --check draws no colour\n"
          "\n"
-         "Exit status:\n"
-         "  0  the run finished or was cancelled; --check found nothing to warn about\n"
-         "  1  a runtime error ended with \"Quit\", or a setting is invalid\n"
-         "  2  unknown option\n"
-         "  3  --check has warnings\n";
+         "Exit status:\n" +
+         ExitStatusText();
 }
 
 }  // namespace citewalk

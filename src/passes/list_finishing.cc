@@ -16,6 +16,13 @@ namespace {
 constexpr int64_t kFirstPieceSize = 10;
 constexpr int64_t kChunkSize = 512;
 
+// FREAD(INFILE, @BUFFER, count). A failed read of the URL list is reported
+// without "Default": taken as its end, it would leave list2.txt cut short.
+Status ReadList(FileFacilities& files, RunState& v, int64_t count, int64_t* got) {
+  count = std::min(count, static_cast<int64_t>(v.buffer.size()));
+  return files.FReadReported(v.infile, v.vinp, v.buffer.data(), count, got, false);
+}
+
 }  // namespace
 
 bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
@@ -27,16 +34,18 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
   v.infile = files.FOpen(v.vinp);
   if (!run.Step(168)) return false;
   files.FErase(v.vout);
-  // A finished list that cannot be created and a short write are reported;
-  // "Default" goes on with the failed handle. A URL list that cannot be
-  // read was reported when it could not be written.
+  // A finished list that cannot be created, a failed read, a short write and
+  // a failed close are reported; "Default" goes on with the failed handle.
+  // A URL list that cannot be opened was reported when it could not be
+  // written.
   if (!run.Do(169, [&] { return files.FCreateReported(v.vout, &v.outfile); })) return false;
 
   // The first piece loses its line breaks: the list begins with one.
   if (!run.Step(170)) return false;
   v.buffer = Space(kFirstPieceSize);
-  if (!run.Step(171)) return false;
-  v.v1 = Number::Whole(files.FRead(v.infile, v.buffer, kFirstPieceSize));
+  int64_t got = 0;
+  if (!run.Do(171, [&] { return ReadList(files, v, kFirstPieceSize, &got); })) return false;
+  v.v1 = Number::Whole(got);
   if (!run.Step(172)) return false;
   v.buffer = StrTran(v.buffer, "\r\n", "");
   if (!run.Step(173)) return false;
@@ -51,8 +60,7 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
   if (!run.Step(176)) return false;
   v.buffer = Space(kChunkSize);
   for (;;) {
-    if (!run.Step(178)) return false;
-    const int64_t got = files.FRead(v.infile, v.buffer, kChunkSize);
+    if (!run.Do(178, [&] { return ReadList(files, v, kChunkSize, &got); })) return false;
     v.v1 = Number::Whole(got);
     if (!run.Step(179)) return false;
     if (got < kChunkSize) {
@@ -69,8 +77,7 @@ bool FinishUrlList(StepRunner& run, RunState& v, FileFacilities& files) {
 
   if (!run.Step(188)) return false;
   files.FClose(v.infile);
-  if (!run.Step(189)) return false;
-  files.FClose(v.outfile);
+  if (!run.Do(189, [&] { return files.FCloseReported(v.outfile, v.vout); })) return false;
   return true;
 }
 

@@ -28,9 +28,10 @@ struct ChunkRoom {
 
 // Statements 17 to 34: VINP becomes VOUT, chunk by chunk.
 bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, ChunkRoom& room) {
-  // A page file that exists but cannot be read, a text page that cannot be
-  // created and a short write are reported; "Default" goes on with the
-  // failed handle, as an empty page or a page not written.
+  // A page file that exists but cannot be opened or read, a text page that
+  // cannot be created, a short write and a failed close are reported;
+  // "Default" goes on with the failed handle, as an empty page or a page not
+  // written.
   if (!run.Do(17, [&] { return files.FOpenReported(v.vinp, &v.infile); })) return false;
   if (!run.Step(18)) return false;
   files.FErase(v.vout);
@@ -42,8 +43,12 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, ChunkRoom&
     // the end of the buffer, and only a short read's buffer has them, whose
     // write drops them again.
     if (!run.Step(21)) return false;
-    if (!run.Step(22)) return false;
-    const int64_t got = files.FRead(v.infile, room.read, kChunkSize);
+    // A read that fails is reported; "Default" takes it as the page's end.
+    int64_t got = 0;
+    if (!run.Do(22, [&] {
+          return files.FReadReported(v.infile, v.vinp, room.read, kChunkSize, &got, true);
+        }))
+      return false;
     v.v1 = Number::Whole(got);
     // What an earlier chunk left after a short read's bytes is no part of
     // this one: the room after them gets blanks, which hold no line end.
@@ -72,8 +77,7 @@ bool ConvertPage(StepRunner& run, RunState& v, FileFacilities& files, ChunkRoom&
 
   if (!run.Step(33)) return false;
   files.FClose(v.infile);
-  if (!run.Step(34)) return false;
-  files.FClose(v.outfile);
+  if (!run.Do(34, [&] { return files.FCloseReported(v.outfile, v.vout); })) return false;
   return true;
 }
 

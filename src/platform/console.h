@@ -16,7 +16,7 @@
 // the shell's prompt starts on a line of its own. Redirected, the report's
 // bytes are all that is written.
 //
-// SIGINT counts as Ctrl+Break. SIGTERM and SIGHUP ask the run to end: from
+// SIGINT counts as Ctrl+Break. SIGTERM, SIGHUP and SIGQUIT ask the run to end: from
 // then on PollCancel() is always true and ReadKey() returns kTerminate, so
 // the run closes its tables and the terminal is restored. A SIGINT that
 // comes while ReadKey() waits also gives kTerminate (the alert box, where
@@ -50,7 +50,7 @@ enum class KeyKind {
   kMouseClick,  // left button; `column` and `row` 1-based
   kIgnored,     // any other key
   kEndOfInput,  // standard input is exhausted (or the terminal is gone)
-  kTerminate,   // the process was asked to end (SIGTERM, SIGHUP)
+  kTerminate,   // the process was asked to end (SIGTERM, SIGHUP, SIGQUIT)
 };
 
 struct Key {

@@ -39,6 +39,7 @@
 #include "platform/alert_layout.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/stream_faults.h"
 #include "platform/terminal_signals.h"
 
 namespace citewalk::platform {
@@ -96,6 +97,7 @@ void WriteAll(int fd, std::string_view bytes, bool terminal) {
     ssize_t written = ::write(fd, bytes.data(), count);
     if (!terminal) signals::EndStreamWrite();
     if (written > 0) {
+      if (fd == kError) NoteErrorStreamEnd(bytes[static_cast<size_t>(written) - 1]);
       bytes.remove_prefix(static_cast<size_t>(written));
     } else if (written < 0 && errno == EINTR) {
       continue;
@@ -106,7 +108,10 @@ void WriteAll(int fd, std::string_view bytes, bool terminal) {
       (void)::poll(&ready, 1, signals::Interrupted() ? kInterruptedWriteMs : -1);
       if (signals::Interrupted()) return;
     } else {
-      return;  // the stream is gone; console output is not checked
+      // The stream is gone (a closed reader) or failed; the run goes on and
+      // a failure other than a closed reader decides its exit status.
+      NoteStreamFault(fd, written < 0 ? errno : ENOSPC);
+      return;
     }
   }
 }
@@ -171,6 +176,7 @@ class PosixConsole : public Console {
   std::deque<Key> queue_;
   int queued_cancels_ = 0;
   bool input_ended_ = false;
+  LineEndBound line_end_bound_;  // off a terminal only
   Clock::time_point last_poll_{};
   int calls_since_check_ = kCallsPerCheck - 1;  // the first call looks at once
   bool end_seen_ = false;
@@ -322,7 +328,14 @@ void PosixConsole::ReadChunk() {
     return;
   }
   std::vector<Key> keys;
-  for (ssize_t i = 0; i < got; ++i) decoder_.Feed(buffer[i], &keys);
+  for (ssize_t i = 0; i < got; ++i) {
+    decoder_.Feed(buffer[i], &keys);
+    if (!terminal_ && line_end_bound_.Reached(buffer[i])) {
+      Queue(keys);
+      EndInput();
+      return;
+    }
+  }
   Queue(keys);
   last_byte_ = Clock::now();
 }

@@ -18,6 +18,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -27,6 +29,7 @@
 #include "platform/alert_layout.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/stream_faults.h"
 
 namespace citewalk::platform {
 
@@ -74,7 +77,18 @@ void WriteAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 20));
     DWORD written = 0;
-    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) return;
+    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) {
+      // A closed reader is no fault; any other failure decides the exit
+      // status once the run has completed its files.
+      const DWORD failure = ::GetLastError();
+      const int native =
+          failure == ERROR_NO_DATA || failure == ERROR_BROKEN_PIPE                          ? EPIPE
+          : failure == ERROR_DISK_FULL || failure == ERROR_HANDLE_DISK_FULL || written == 0 ? ENOSPC
+                                                                                            : EIO;
+      NoteStreamFault(handle == ::GetStdHandle(STD_ERROR_HANDLE) ? 2 : 1, native);
+      return;
+    }
+    if (handle == ::GetStdHandle(STD_ERROR_HANDLE)) NoteErrorStreamEnd(bytes[written - 1]);
     bytes.remove_prefix(written);
   }
 }
@@ -429,7 +443,15 @@ class WindowsConsole : public Console {
       input_ended_ = true;
       decoder_.Flush(&keys);
     } else {
-      for (DWORD i = 0; i < got; ++i) decoder_.Feed(static_cast<unsigned char>(buffer[i]), &keys);
+      for (DWORD i = 0; i < got; ++i) {
+        const auto byte = static_cast<unsigned char>(buffer[i]);
+        decoder_.Feed(byte, &keys);
+        if (line_end_bound_.Reached(byte)) {
+          input_ended_ = true;
+          decoder_.Flush(&keys);
+          break;
+        }
+      }
     }
     pending_.insert(pending_.end(), keys.begin(), keys.end());
     return !(input_ended_ && pending_.empty());
@@ -437,6 +459,7 @@ class WindowsConsole : public Console {
 
   std::vector<ChoiceSpot> DrawAlertAsText(const AlertView& view);
 
+  LineEndBound line_end_bound_;
   HANDLE in_;
   HANDLE out_;
   HANDLE err_;

@@ -7,8 +7,9 @@
 //   5 access denied (also a read-only file system, a symbolic link where a
 //   file is created or opened for writing, and a name that is no regular
 //   file: a directory, FIFO or device), 32 held by another program (an
-//   exclusive lock taken elsewhere), 80 file exists, 112 disk full (also a
-//   file-size limit), 31 any other failure.
+//   exclusive lock taken elsewhere; on POSIX also a record lock, fcntl() or
+//   open-file-description, on a file to be written or deleted), 80 file
+//   exists, 112 disk full (also a file-size limit), 31 any other failure.
 // Files created or opened for writing are held exclusively: on POSIX an
 // exclusive non-blocking flock(), so another program that honours locks is
 // kept out and the second opener gets 32. Files opened for reading are
@@ -73,7 +74,10 @@ bool Truncate(NativeFile file, uint64_t size, int* os_code);
 int64_t FileSize(NativeFile file);
 // Flushes the file's data to the disk.
 bool Sync(NativeFile file, int* os_code);
-bool Close(NativeFile file);
+// Closes the file. False (with *os_code when given) when the system reports
+// a failure, such as a write it had deferred that could not be made; the
+// file is closed either way.
+bool Close(NativeFile file, int* os_code = nullptr);
 // Deletes a file; returns 0 or the DOS-style code of the failure. A file
 // held exclusively by another program is not deleted (32).
 int Erase(const std::string& name);

@@ -57,8 +57,27 @@ int OpenNoWait(const std::string& name, int flags) {
   return fd;
 }
 
+// Whether another program holds a POSIX record lock on some byte of the
+// file: a process-associated fcntl() lock or an open-file-description lock,
+// as office suites hold a file they have open. Such a lock does not meet
+// flock(), so it is asked for: the open-file-description probe sees both
+// kinds, the older probe the process-associated ones where it is missing.
+bool RecordLockedElsewhere(int fd) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+#ifdef F_OFD_GETLK
+  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
+  probe = {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+#endif
+  return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
 // Opens with `flags` for writing, never through a symbolic link, then takes
-// an exclusive non-blocking lock. A lock held elsewhere gives code 32.
+// an exclusive non-blocking lock. A lock held elsewhere, a flock() lock or
+// a record lock, gives code 32.
 OpenResult OpenLocked(const std::string& name, int flags) {
   int fd = OpenNoWait(name, flags | O_NOFOLLOW);
   if (fd < 0) return OpenResult{kNoFile, LastCode()};
@@ -66,6 +85,10 @@ OpenResult OpenLocked(const std::string& name, int flags) {
     int code = (errno == EWOULDBLOCK) ? kLockHeld : LastCode();
     ::close(fd);
     return OpenResult{kNoFile, code};
+  }
+  if (RecordLockedElsewhere(fd)) {
+    ::close(fd);
+    return OpenResult{kNoFile, kLockHeld};
   }
   return OpenResult{fd, 0};
 }
@@ -233,9 +256,13 @@ bool Sync(NativeFile file, int* os_code) {
   return false;
 }
 
-bool Close(NativeFile file) {
+bool Close(NativeFile file, int* os_code) {
   if (file == kNoFile) return false;
-  return ::close(static_cast<int>(file)) == 0;
+  // An interrupted close has closed the descriptor all the same (Linux) and
+  // is not made again, as the number may already be another file's.
+  if (::close(static_cast<int>(file)) == 0 || errno == EINTR) return true;
+  if (os_code != nullptr) *os_code = LastCode();
+  return false;
 }
 
 int Erase(const std::string& name) {
@@ -244,7 +271,8 @@ int Erase(const std::string& name) {
   // next creation slip past the holder.
   int fd = OpenNoWait(name, O_RDONLY | O_NOFOLLOW);
   if (fd >= 0) {
-    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    bool held =
+        (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || RecordLockedElsewhere(fd);
     ::close(fd);
     if (held) return kLockHeld;
   } else if (errno == ENOENT) {

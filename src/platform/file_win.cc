@@ -196,9 +196,11 @@ bool Sync(NativeFile file, int* os_code) {
   return false;
 }
 
-bool Close(NativeFile file) {
+bool Close(NativeFile file, int* os_code) {
   if (file == kNoFile) return false;
-  return ::CloseHandle(AsHandle(file)) != 0;
+  if (::CloseHandle(AsHandle(file)) != 0) return true;
+  if (os_code != nullptr) *os_code = LastCode();
+  return false;
 }
 
 int Erase(const std::string& name) {

@@ -27,6 +27,7 @@
 #ifndef CITEWALK_PLATFORM_KEY_DECODER_H_
 #define CITEWALK_PLATFORM_KEY_DECODER_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,27 @@ class KeyDecoder {
   bool parameters_overflow_ = false;
   unsigned char mouse_[3] = {0, 0, 0};
   int mouse_count_ = 0;
+};
+
+// A key stream that is no terminal and runs kMaxBytesWithoutLineEnd bytes
+// without a line end (CR or LF) holds no answer: NULs, /dev/zero. The
+// consoles take it as the end of input, so that the count prompt and the
+// alert box do not wait on it for ever.
+class LineEndBound {
+ public:
+  static constexpr size_t kMaxBytesWithoutLineEnd = 65536;
+
+  // Counts one byte read; true once the bound is reached.
+  bool Reached(unsigned char byte) {
+    if (byte == '\r' || byte == '\n') {
+      since_line_end_ = 0;
+      return false;
+    }
+    return ++since_line_end_ >= kMaxBytesWithoutLineEnd;
+  }
+
+ private:
+  size_t since_line_end_ = 0;
 };
 
 }  // namespace citewalk::platform

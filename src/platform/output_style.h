@@ -7,7 +7,8 @@ namespace citewalk::platform {
 
 // True when standard output is a terminal (on Windows: a console).
 bool StandardOutputIsTerminal();
-// True when standard output is a terminal that shows ANSI colour sequences.
+// True when standard output is a terminal that shows ANSI colour sequences
+// and colour is not turned off by NO_COLOR (set and not empty).
 bool StandardOutputShowsColour();
 
 }  // namespace citewalk::platform

@@ -2,13 +2,14 @@
 //
 // Install() sets up, for the life of the console:
 //   SIGINT            Ctrl+Break: TakeBreak() reports it once.
-//   SIGTERM, SIGHUP   a request to end the run: EndRequested() stays true.
+//   SIGTERM, SIGHUP, SIGQUIT
+//                     a request to end the run: EndRequested() stays true.
 //                     Further ones change nothing: the run ends by itself,
 //                     with its tables closed complete.
 //   SIGWINCH          TakeResize() reports it once.
 //   SIGPIPE           ignored, so a closed output pipe gives write errors.
 //   SIGXFSZ           ignored, so a write past a file-size limit fails.
-// SIGINT, SIGTERM and SIGHUP interrupt a system call that waits (no
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT interrupt a system call that waits (no
 // restart), so that the run can end within a moment wherever it is. A
 // write to a standard stream that may wait (a full pipe, a stalled
 // terminal) is bracketed by BeginStreamWrite()/EndStreamWrite(): if one of
@@ -16,7 +17,7 @@
 // stream's place, so that the write, whether it has begun to wait or is
 // about to, ends at once. The run is ending then; what it would still have
 // written to that stream is lost.
-//   SIGQUIT and the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)
+//   the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)
 //                     restore the terminal, then take their earlier action.
 // Every handled signal also makes WakeFd() readable, so that a console
 // waiting for a key in poll() wakes up; DrainWake() empties it.
@@ -40,7 +41,7 @@ void DrainWake();
 
 bool TakeBreak();
 bool EndRequested();
-// True once SIGINT, SIGTERM or SIGHUP came and the run has yet to end
+// True once SIGINT, SIGTERM, SIGHUP or SIGQUIT came and the run has yet to end
 // (TakeBreak() does not clear it).
 bool Interrupted();
 

@@ -26,8 +26,8 @@ int wake_pipe[2] = {-1, -1};
 bool installed = false;
 bool exit_hook_registered = false;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
-constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kAllSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGXFSZ,
                                SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,   SIGILL,  SIGABRT};
 constexpr int kSignalCount = sizeof(kAllSignals) / sizeof(kAllSignals[0]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/file.h"
+#include "runtime/file_fault.h"
 
 namespace citewalk {
 
@@ -11,20 +12,10 @@ namespace {
 constexpr int kFileNotFound = 2;
 constexpr int kDiskFull = 112;
 
-RuntimeError FileError(int subcode, int gencode, const char* description, const char* facility,
-                       const std::string& name, int os_code, bool can_default) {
-  RuntimeError e;
-  e.subsystem = "BASE";
-  e.subcode = subcode;
-  e.gencode = gencode;
-  e.description = description;
-  e.filename = name;
-  e.os_code = os_code;
-  e.can_retry = true;
-  e.can_default = can_default;
-  e.levels = {CallLevel{facility, 0}};
-  return e;
-}
+constexpr FaultKind kOpenError{"BASE", 1001, 21, "Open error"};
+constexpr FaultKind kCreateError{"BASE", 1004, 20, "Create error"};
+constexpr FaultKind kReadError{"BASE", 1010, 23, "Read error"};
+constexpr FaultKind kWriteError{"BASE", 1011, 24, "Write error"};
 
 // The report of a write that moved `put` bytes (0 or -1). Kept out of
 // line, so that a write that succeeds does not pay for building it.
@@ -32,7 +23,7 @@ RuntimeError FileError(int subcode, int gencode, const char* description, const 
   // A write that moves nothing without an error has met the end of the
   // room (a full disk, a file-size limit).
   if (put == 0) os_code = kDiskFull;
-  return Status::Error(FileError(1011, 24, "Write error", "FWRITE", name, os_code, false));
+  return Status::Error(FileFault(kWriteError, "FWRITE", name, os_code, {true, false}));
 }
 
 }  // namespace
@@ -65,7 +56,7 @@ Status FileFacilities::FOpenReported(const Text& name, int64_t* handle) {
   platform::OpenResult r = platform::OpenForRead(name);
   if (r.file == platform::kNoFile) {
     if (r.os_code == kFileNotFound) return Status::Ok();
-    return Status::Error(FileError(1001, 21, "Open error", "FOPEN", name, r.os_code, true));
+    return Status::Error(FileFault(kOpenError, "FOPEN", name, r.os_code, {true, true}));
   }
   open_.Add(r.file);
   *handle = r.file;
@@ -76,11 +67,25 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
   *handle = -1;
   platform::OpenResult r = platform::CreateExclusive(name);
   if (r.file == platform::kNoFile) {
-    return Status::Error(FileError(1004, 20, "Create error", "FCREATE", name, r.os_code, true));
+    return Status::Error(FileFault(kCreateError, "FCREATE", name, r.os_code, {true, true}));
   }
   open_.Add(r.file);
   *handle = r.file;
   return Status::Ok();
+}
+
+Status FileFacilities::ReadFailure(const Text& name, int os_code, bool can_default) {
+  return Status::Error(FileFault(kReadError, "FREAD", name, os_code, {true, can_default}));
+}
+
+Status FileFacilities::FCloseReported(int64_t handle, const Text& name) {
+  if (handle < 0 || !open_.Contains(handle)) return Status::Ok();
+  open_.Remove(handle);
+  int os_code = 0;
+  if (platform::Close(static_cast<platform::NativeFile>(handle), &os_code)) {
+    return Status::Ok();
+  }
+  return Status::Error(FileFault(kWriteError, "FCLOSE", name, os_code, {false, false}));
 }
 
 Status FileFacilities::WriteRest(PendingWrite& write, int64_t put, int os_code) {

@@ -17,8 +17,14 @@
 //           error", Quit, Retry, Default; a missing file is no error;
 //   FCREATE a file that cannot be created: BASE/1004 (20) "Create error",
 //           Quit, Retry, Default;
+//   FREAD   a read that fails (an I/O error): BASE/1010 (23) "Read
+//           error", Quit, Retry, and Default where the caller allows it;
+//           "Default" reads 0 bytes, as at the file's end;
 //   FWRITE  a write of fewer bytes than asked: BASE/1011 (24) "Write
-//           error", Quit, Retry; a retry writes the bytes still missing.
+//           error", Quit, Retry; a retry writes the bytes still missing;
+//   FCLOSE  a close of a created file that reports a failure (a write the
+//           system had deferred): BASE/1011 (24) "Write error", Quit;
+//           the handle is closed either way.
 // Each carries the file name, the OS code and its facility as call level.
 // "Default" leaves the handle -1, so that the pass goes on as the plain
 // facility's failure would.
@@ -72,6 +78,24 @@ class FileFacilities {
   // 0, or -1 when the file cannot be deleted.
   int FErase(const Text& name);
 
+  // *got := FRead(handle, into, count), reporting a failed read of the
+  // file `name`; a Default leaves *got 0.
+  Status FReadReported(int64_t handle, const Text& name, char* into, int64_t count, int64_t* got,
+                       bool can_default) {
+    *got = 0;
+    if (handle < 0 || count <= 0 || !open_.Contains(handle)) return Status::Ok();
+    int os_code = 0;
+    const int64_t n = platform::Read(static_cast<platform::NativeFile>(handle), into,
+                                     static_cast<size_t>(count), &os_code);
+    if (n >= 0) {
+      *got = n;
+      return Status::Ok();
+    }
+    return ReadFailure(name, os_code, can_default);
+  }
+  // FClose(handle) of a file that FCreateReported() made, reporting a
+  // failed close as a write error of the file `name`.
+  Status FCloseReported(int64_t handle, const Text& name);
   // *handle := FOpen(name), reporting a file that exists but is refused.
   Status FOpenReported(const Text& name, int64_t* handle);
   // Creates or cuts the file and holds it; *handle is -1 and the failure is
@@ -97,6 +121,8 @@ class FileFacilities {
   }
 
  private:
+  // The report of a failed read; out of line, as reads mostly succeed.
+  [[gnu::noinline]] static Status ReadFailure(const Text& name, int os_code, bool can_default);
   // FWriteReported() after a first call that put `put` bytes (fewer than
   // were missing, or -1 with `os_code`): the calls for the rest, or the
   // report. Out of line, as the first call mostly writes them all.

@@ -147,11 +147,19 @@ Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* t
   std::string head(32, '\0');
   int code = 0;
   int64_t got = platform::ReadAt(opened.file, head.data(), head.size(), 0, &code);
+  if (got < 0) {
+    platform::Close(opened.file);
+    return Status::Error(ReadError(file_name, code));
+  }
   uint32_t header_length = got == 32 ? GetLe16(head, 8) : 0;
   std::string descriptors;
   if (header_length > 32) {
     descriptors.assign(header_length - 32, '\0');
     got = platform::ReadAt(opened.file, descriptors.data(), descriptors.size(), 32, &code);
+    if (got < 0) {
+      platform::Close(opened.file);
+      return Status::Error(ReadError(file_name, code));
+    }
     if (got != static_cast<int64_t>(descriptors.size())) descriptors.clear();
   }
   std::vector<FieldDef> fields;
@@ -638,7 +646,10 @@ Status DbfTable::SyncAndRelease(Status first, bool commit) {
   if (commit && written_ && !platform::Sync(file_, &code) && first.ok()) {
     first = Status::Error(WriteError(file_name_, code));
   }
-  platform::Close(file_);
+  // A write the system deferred may fail only at the close.
+  if (!platform::Close(file_, &code) && commit && written_ && first.ok()) {
+    first = Status::Error(WriteError(file_name_, code));
+  }
   file_ = platform::kNoFile;
   return first;
 }

@@ -1,5 +1,7 @@
 #include "tables/table_errors.h"
 
+#include "runtime/file_fault.h"
+
 namespace citewalk {
 
 namespace {
@@ -16,12 +18,6 @@ RuntimeError Make(const char* subsystem, int subcode, int gencode, const char* d
   return e;
 }
 
-RuntimeError WithFile(RuntimeError e, const std::string& file, int os_code) {
-  e.filename = file;
-  e.os_code = os_code;
-  return e;
-}
-
 RuntimeError WithOperation(RuntimeError e, const std::string& operation) {
   e.operation = operation;
   return e;
@@ -30,23 +26,23 @@ RuntimeError WithOperation(RuntimeError e, const std::string& operation) {
 }  // namespace
 
 RuntimeError CreateError(const std::string& file, int os_code) {
-  return WithFile(Make("DBFNTX", 1004, 20, "Create error", true, true), file, os_code);
+  return FileFault({"DBFNTX", 1004, 20, "Create error"}, nullptr, file, os_code, {true, true});
 }
 
 RuntimeError OpenError(const std::string& file, int os_code) {
-  return WithFile(Make("DBFNTX", 1001, 21, "Open error", true, true), file, os_code);
+  return FileFault({"DBFNTX", 1001, 21, "Open error"}, nullptr, file, os_code, {true, true});
 }
 
 RuntimeError CorruptionError(const std::string& file) {
-  return WithFile(Make("DBFNTX", 1012, 32, "Corruption detected", false, true), file, 0);
+  return FileFault({"DBFNTX", 1012, 32, "Corruption detected"}, nullptr, file, 0, {false, true});
 }
 
 RuntimeError ReadError(const std::string& file, int os_code) {
-  return WithFile(Make("DBFNTX", 1010, 23, "Read error", false, false), file, os_code);
+  return FileFault({"DBFNTX", 1010, 23, "Read error"}, nullptr, file, os_code, {false, false});
 }
 
 RuntimeError WriteError(const std::string& file, int os_code) {
-  return WithFile(Make("DBFNTX", 1011, 24, "Write error", false, false), file, os_code);
+  return FileFault({"DBFNTX", 1011, 24, "Write error"}, nullptr, file, os_code, {false, false});
 }
 
 RuntimeError DataWidthError(const std::string& field) {
@@ -66,11 +62,11 @@ RuntimeError VariableDoesNotExist(const std::string& field) {
 }
 
 RuntimeError TextOpenError(const std::string& file, int os_code) {
-  return WithFile(Make("SDF", 1001, 21, "Open error", true, true), file, os_code);
+  return FileFault({"SDF", 1001, 21, "Open error"}, nullptr, file, os_code, {true, true});
 }
 
 RuntimeError TextReadError(const std::string& file, int os_code) {
-  return WithFile(Make("SDF", 1010, 23, "Read error", false, false), file, os_code);
+  return FileFault({"SDF", 1010, 23, "Read error"}, nullptr, file, os_code, {false, false});
 }
 
 }  // namespace citewalk

@@ -4,12 +4,16 @@
 #include <string>
 #include <utility>
 
+#include "runtime/file_fault.h"
+
 namespace citewalk {
 
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr char kEndOfFile = 0x1A;
+constexpr FaultKind kCreateError{"TERM", 2013, 20, "Create error"};
+constexpr FaultKind kWriteError{"TERM", 2014, 24, "Write error"};
 // Room reserved ahead while the disk has room to spare.
 constexpr uint64_t kRoomAheadWhenSpare = 1024 * 1024;
 
@@ -114,17 +118,7 @@ Status OutputChannel::ReplaceAlternateFile(const Text& name) {
   std::string path = platform::WithDefaultExtension(name, ".txt");
   platform::OpenResult opened = platform::CreateExclusive(path);
   if (opened.file == platform::kNoFile) {
-    RuntimeError error;
-    error.subsystem = "TERM";
-    error.subcode = 2013;
-    error.gencode = 20;
-    error.description = "Create error";
-    error.filename = path;
-    error.os_code = opened.os_code;
-    error.can_retry = true;
-    error.can_default = true;
-    error.levels = {CallLevel{"SET", 0}};
-    return Status::Error(std::move(error));
+    return Status::Error(FileFault(kCreateError, "SET", path, opened.os_code, {true, true}));
   }
   file_ = opened.file;
   path_ = path;
@@ -136,16 +130,7 @@ Status OutputChannel::ReplaceAlternateFile(const Text& name) {
 namespace {
 
 Status AlternateWriteError(const std::string& path, int os_code, const char* operation) {
-  RuntimeError error;
-  error.subsystem = "TERM";
-  error.subcode = 2014;
-  error.gencode = 24;
-  error.description = "Write error";
-  error.filename = path;
-  error.os_code = os_code;
-  error.can_retry = true;
-  error.levels = {CallLevel{operation, 0}};
-  return Status::Error(std::move(error));
+  return Status::Error(FileFault(kWriteError, operation, path, os_code, {true, false}));
 }
 
 }  // namespace
@@ -215,7 +200,12 @@ Status OutputChannel::CloseFile() {
   if (room_ > file_bytes_ && !platform::Truncate(file_, file_bytes_, &os_code)) {
     return AlternateWriteError(path_, os_code, "SET");
   }
+  // A write the system deferred may fail only at the close.
+  const bool closed = platform::Close(file_, &os_code);
+  file_ = platform::kNoFile;
   Release();
+  // Nothing is left to write again: the close is reported without Retry.
+  if (!closed) return Status::Error(FileFault(kWriteError, "SET", path_, os_code, {}));
   return Status::Ok();
 }
 

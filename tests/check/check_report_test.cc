@@ -21,6 +21,7 @@ TEST(CheckReportTest, WarningsStandOutOnlyOnATerminal) {
   page.patent = "51\x1b[2J";
   page.count_text = "3 patents";
   page.count = Number::Whole(3);
+  page.results_line = page.count_marker = page.patent_word = page.row_marker = true;
   page.first_row = 1;
   run.pages = {page};
 

@@ -3,6 +3,7 @@
 // predicts are those the real run then writes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@ namespace citewalk::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // Every entry of a folder: its bytes and its modification time.
 struct Entry {
@@ -54,6 +56,31 @@ std::string SingleDocumentPage(const std::string& patent) {
   return "<HTML>\n<HEAD>\n<TITLE>Single Document</TITLE>\n<LINK REL=\"self\" "
          "HREF=\"/cgi/search?q=ref/" +
          patent + "&amp;show=REF/" + patent + "\">\n</HEAD>\n</HTML>\n";
+}
+
+// A results page as a browser's "save as complete page" writes it:
+// attribute values in quotes and, with `lower`, tags in lower case.
+std::string SavedCompletePage(const std::string& patent, const std::string& count,
+                              const std::vector<std::string>& citing, bool lower) {
+  std::string page;
+  bool in_tag = false, in_value = false, quoted = false;
+  for (char c : ResultsPage(patent, count, citing)) {
+    if (in_value && !quoted && (c == ' ' || c == '>')) {
+      page += '"';
+      in_value = false;
+    }
+    if (c == '"') quoted = !quoted;
+    if (in_tag && !quoted && lower)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    page += c;
+    if (c == '<') in_tag = true;
+    if (c == '>' && !quoted) in_tag = false;
+    if (in_tag && c == '=' && !quoted && !in_value) {
+      page += '"';
+      in_value = true;
+    }
+  }
+  return page;
 }
 
 const std::string kNoMatchPage =
@@ -117,6 +144,17 @@ struct Folder {
   std::vector<std::string> warnings;  // parts of the warnings expected, in order
 };
 
+// A results page with its HREF values in quotes, nothing else changed.
+std::string HrefsQuoted(const std::string& page) {
+  std::string quoted = page;
+  for (size_t at = 0; (at = quoted.find("HREF=", at)) != std::string::npos;) {
+    quoted.insert(at + 5, "\"");
+    at = quoted.find('>', at);
+    quoted.insert(at, "\"");
+  }
+  return quoted;
+}
+
 std::vector<Folder> Folders() {
   std::map<std::string, std::string> sample;
   for (const auto& entry :
@@ -156,12 +194,110 @@ std::vector<Folder> Folders() {
         "p3.htm: the count 1204 does not fit the 3-digit TC field",
         "p3.htm reports 1204 citing patents but lists 2",
         "p4.htm reports 35 citing patents but lists 2",
+        "p6.htm is empty: the run stores nothing for it; save the page of the search's results "
+        "again",
         "N = 9 goes beyond the pages present (the last page present is p6.htm)",
         "list.txt has 2 line ends that are not CR LF",
         "results of an earlier run are in the folder and a run replaces them: 1 text page of "
         "p1.txt to p9.txt, citing.dbf, list0.txt",
         "the run shows an alert box 2 times: \"Error DBFNTX/1021  Data width error"}},
       {"no page at all", {{"list.txt", "5123456\r\n"}}, {}, 3, {"p1.htm is not in the folder"}},
+      {"pages saved by a browser as complete pages",
+       {{"p1.htm", SavedCompletePage("5123456", "2", {"7,654,321", "D512,345"}, true)},
+        {"p2.htm", SavedCompletePage("5222222", "2", {"6,100,001", "6,100,002"}, false)},
+        {"p3.htm", ResultsPage("5333333", "1", {"6,200,001"})},
+        {"p4.htm",
+         "<html>\n<head>\n<title>Single Document</title>\n<link rel=\"self\" "
+         "href=\"/cgi/search?q=ref/4567890&amp;show=REF/4567890\">\n</head>\n</html>\n"},
+        {"p5.htm", HrefsQuoted(ResultsPage("5444444", "5", {"6,300,001", "6,300,002"}))},
+        {"list.txt", "5123456\r\n"}},
+       {},
+       3,
+       {"p1.htm looks saved by a browser as a complete page (it holds </b>:, </a>, "
+        "valign=\"top\", href=\" where the search site writes </B>:, </A>, valign=top, HREF= "
+        "without quotes): the run reads its count as 0, finds 0 row lines and stores 0 rows; "
+        "save the pages again with the browser's \"save page, HTML only\"",
+        "p2.htm looks saved by a browser as a complete page (it holds valign=\"top\", HREF=\" "
+        "where the search site writes valign=top, HREF= without quotes): the run reads its count "
+        "as 2, finds 0 row lines and stores 0 rows",
+        "p4.htm looks saved by a browser as a complete page (it holds <title>Single, href=\" where "
+        "the search site writes <TITLE>Single, HREF= without quotes): the run does not see a "
+        "single document and stores nothing for it",
+        "p5.htm reports 5 citing patents but lists 2: the run stores 2 rows for it"}},
+      {"pages under other names",
+       {{"p1.html", ResultsPage("5123456", "1", {"7,654,321"})},
+        {"P2.HTM", kNoMatchPage},
+        {"p03.htm", kNoMatchPage},
+        {"p0.htm", kNoMatchPage},
+        {"list.txt", "5123456\r\n"}},
+       {},
+       3,
+       {"the folder holds pages under names the run does not read: p0.htm, p1.html, P2.HTM, "
+        "p03.htm; the run reads only p1.htm, p2.htm, ... (lower case, \".htm\", numbered from 1 "
+        "without leading zeros): rename the pages",
+        "p1.htm is not in the folder"}},
+      {"pages beyond N",
+       {{"p1.htm", ResultsPage("5123456", "1", {"7,654,321"})},
+        {"p2.htm", kNoMatchPage},
+        {"p3.htm", kNoMatchPage},
+        {"p6.htm", kNoMatchPage},
+        {"p7.htm", ResultsPage("5222222", "1", {"6,100,001"})},
+        {"list.txt", "5123456\r\n"}},
+       {"2"},
+       3,
+       {"p3.htm, p6.htm and p7.htm are in the folder but N = 2: the run leaves them out; "
+        "answer 7 to take them in"}},
+      {"one page beyond N counted",
+       {{"p1.htm", kNoMatchPage}, {"p3.htm", kNoMatchPage}, {"list.txt", "5123456\r\n"}},
+       {},
+       3,
+       {"p3.htm is in the folder but N = 1: the run leaves it out; answer 3 to take it in"}},
+      {"list.txt in UTF-16 with its byte-order mark",
+       {{"p1.htm", kNoMatchPage},
+        {"list.txt",
+         "\xFF\xFE"
+         "5\0001\0002\0\r\0\n\0004\0005\0\r\0\n\0"s}},
+       {},
+       3,
+       {"list.txt is UTF-16 text (two bytes a character): the run copies its bytes as they are, "
+        "NUL bytes and all, so cited.dbf gets 1 row whose bytes are not the patent numbers as "
+        "written; save list.txt as single-byte text with CR LF line ends"}},
+      {"list.txt in UTF-16 without a byte-order mark",
+       {{"p1.htm", kNoMatchPage}, {"list.txt", "5\0001\0\r\0\n\0"s}},
+       {},
+       3,
+       {"list.txt is UTF-16 text"}},
+      {"list.txt with a byte-order mark and LF line ends",
+       {{"p1.htm", kNoMatchPage},
+        {"list.txt",
+         "\xEF\xBB\xBF"
+         "5123456\n4567890\n"}},
+       {},
+       3,
+       {"list.txt begins with a byte-order mark (the bytes EF BB BF): the run keeps them at the "
+        "start of the first row of cited.dbf; save list.txt as single-byte text with CR LF line "
+        "ends",
+        "list.txt has 2 line ends that are not CR LF (an LF or a CR alone): the run reads them as "
+        "part of a line, so cited.dbf gets 1 row; save list.txt as single-byte text with CR LF"}},
+      {"pages of no kind the run knows",
+       {{"p1.htm",
+         "<HTML><HEAD><TITLE>Error</TITLE></HEAD>\n<BODY><H1>500 Internal Server "
+         "Error</H1></BODY></HTML>\n"},
+        {"p2.htm",
+         "<html><head><title>Sign in</title></head>\n<body><form method=\"post\">"
+         "<input name=\"user\"><input type=\"password\"></form></body></html>\n"},
+        {"p3.htm",
+         "<HTML><BODY>\n<FORM ACTION=/cgi/search>Query: <INPUT NAME=q>\n"
+         "<INPUT TYPE=submit VALUE=Search></FORM>\n</BODY></HTML>\n"},
+        {"p4.htm", ResultsPage("5123456", "1", {"7,654,321"})},
+        {"list.txt", "5123456\r\n"}},
+       {},
+       3,
+       {"p1.htm is no page of search results: no line holds \"No patents have matched\", "
+        "\"<TITLE>Single\" or \"Results of Search\" (an error page, a login page or a search "
+        "form?); the run stores nothing for it; save the page of the reference search's results "
+        "in its place",
+        "p2.htm is no page of search results", "p3.htm is no page of search results"}},
   };
 }
 
@@ -224,11 +360,13 @@ TEST(CheckRunTest, PagesGivenOrCountedAndBadArguments) {
     int status;
     std::string part;
   } cases[] = {
-      {{"--check"}, 0, "pages 1 to 2 in"},
-      {{"--check", "1"}, 0, "pages 1 to 1 in"},
-      {{"--check", "0"}, 0, "pages 1 to 0 in"},
+      {{"--check"}, 3, "pages 1 to 2 in"},
+      {{"--check"}, 3, "warning: p4.htm is in the folder but N = 2"},
+      {{"--check", "1"}, 3, "pages 1 to 1 in"},
+      {{"--check", "0"}, 3, "pages 1 to 0 in"},
       {{"--check", "4"}, 3, "warning: p3.htm is missing"},
       {{"--check", "x"}, 2, "--check takes a page count in digits, not 'x'"},
+      {{"--check", "100000"}, 2, "--check takes a page count up to 99999"},
   };
   Snapshot before = Take(dir);
   for (const Case& c : cases) {

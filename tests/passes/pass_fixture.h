@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "platform/scripted_console.h"
 #include "support/run_citewalk.h"
-#include "support/scripted_console.h"
 
 namespace citewalk::testing {
 
@@ -54,7 +54,7 @@ class PassTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
-  ScriptedConsole console_;
+  platform::ScriptedConsole console_;
   BatchRun run_{console_, "http://search.test"};
   std::vector<int> statements_;
 

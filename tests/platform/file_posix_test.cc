@@ -27,10 +27,22 @@ TEST(DosCodeTest, MapsNativeErrors) {
   for (const Case& c : cases) EXPECT_EQ(DosCodeFromNative(c.native), c.dos) << c.native;
 }
 
-// A child process that holds `path` with an exclusive lock until destroyed.
+// How another program holds a file: an exclusive flock(), or a write lock
+// on its bytes by fcntl(), process-associated or open-file-description.
+enum class Hold { kFlock, kRecord, kDescriptionRecord };
+
+bool TakeHold(int fd, Hold hold) {
+  if (hold == Hold::kFlock) return flock(fd, LOCK_EX) == 0;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, hold == Hold::kRecord ? F_SETLK : F_OFD_SETLK, &lock) == 0;
+}
+
+// A child process that holds `path` until destroyed.
 class Holder {
  public:
-  explicit Holder(const std::string& path) {
+  explicit Holder(const std::string& path, Hold hold = Hold::kFlock) {
     int ready[2];
     EXPECT_EQ(pipe(ready), 0);
     EXPECT_EQ(pipe(release_), 0);
@@ -38,7 +50,7 @@ class Holder {
     if (pid_ == 0) {
       close(release_[1]);
       int fd = open(path.c_str(), O_RDWR);
-      char byte = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
+      char byte = (fd >= 0 && TakeHold(fd, hold)) ? 'y' : 'n';
       (void)!write(ready[1], &byte, 1);
       (void)!read(release_[0], &byte, 1);
       _exit(0);
@@ -78,6 +90,23 @@ TEST(HeldFileTest, EveryOpenCreateAndDeleteIsRefusedWith32) {
   Close(created.file);
   EXPECT_EQ(Erase(path), 0);
   EXPECT_EQ(Erase(path), 2);
+}
+
+TEST(HeldFileTest, RecordLocksHoldTheFileForWritingAndDeleting) {
+  testing::ScratchDir dir;
+  std::string path = dir.PathOf("citing.dbf");
+  dir.Write("citing.dbf", "old bytes");
+  for (Hold hold : {Hold::kRecord, Hold::kDescriptionRecord}) {
+    Holder holder(path, hold);
+    EXPECT_EQ(OpenExclusive(path).os_code, 32);
+    EXPECT_EQ(CreateExclusive(path).os_code, 32);
+    EXPECT_EQ(Erase(path), 32);
+    EXPECT_EQ(dir.Read("citing.dbf"), "old bytes");
+    // Reading stays shared, as with a reader that takes no lock.
+    OpenResult reader = OpenForRead(path);
+    EXPECT_NE(reader.file, kNoFile);
+    Close(reader.file);
+  }
 }
 
 TEST(HeldFileTest, OurOwnExclusiveHoldKeepsASecondOpenerOut) {

@@ -185,5 +185,19 @@ TEST(KeyDecoderTest, PendingOnlyInsideASequence) {
   EXPECT_EQ(Describe(keys), "a Left");
 }
 
+TEST(LineEndBoundTest, ALineEndStartsTheCountAgain) {
+  const size_t bound = LineEndBound::kMaxBytesWithoutLineEnd;
+  struct BoundCase {
+    std::string line_end;  // put after bound - 1 NULs; empty: none
+    bool reached_at_next_nul;
+  } cases[] = {{"", true}, {"\r", false}, {"\n", false}};
+  for (const BoundCase& c : cases) {
+    LineEndBound line_ends;
+    for (size_t i = 0; i + 1 < bound; ++i) ASSERT_FALSE(line_ends.Reached(0));
+    for (char byte : c.line_end) EXPECT_FALSE(line_ends.Reached(static_cast<unsigned char>(byte)));
+    EXPECT_EQ(line_ends.Reached(0), c.reached_at_next_nul) << c.line_end;
+  }
+}
+
 }  // namespace
 }  // namespace citewalk::platform

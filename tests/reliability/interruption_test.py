@@ -1,5 +1,5 @@
 """A run stopped in the middle of each phase: Ctrl+Break (SIGINT), Alt+C
-typed on standard input, SIGTERM and SIGHUP, on a pipe and on a terminal.
+typed on standard input, SIGTERM, SIGHUP and SIGQUIT, on a pipe and on a terminal.
 
 The test watches which files the running process holds open to know its
 phase, lets it run on for a seeded random moment, stops it, checks that it
@@ -35,7 +35,7 @@ PHASES = {
                  lambda held, d: "list0.txt" in held and "list2.txt" not in held),
     "finishing": (range(165, 190), lambda held, d: "list2.txt" in held),
 }
-WAYS = ["SIGINT", "Alt+C", "SIGTERM", "SIGHUP"]
+WAYS = ["SIGINT", "Alt+C", "SIGTERM", "SIGHUP", "SIGQUIT"]
 NUMBERS = [b"%07d" % (6000000 + n) for n in range(250)]
 
 
@@ -179,7 +179,7 @@ class FullPipeTest(InterruptionCase):
     a cancel, with its tables complete."""
 
     def test_signals_end_a_run_stalled_on_a_full_pipe(self):
-        for way in ["SIGINT", "SIGTERM", "SIGHUP"]:
+        for way in ["SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT"]:
             with self.subTest(way=way):
                 self.scratch.close()
                 self.scratch = Scratch()
@@ -208,7 +208,7 @@ class AlertBoxSignalTest(InterruptionCase):
     """A signal while an alert box waits for its answer takes "Quit" at once."""
 
     def test_signals_at_an_alert_box_take_quit(self):
-        for way in ["SIGINT", "SIGTERM", "SIGHUP"]:
+        for way in ["SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT"]:
             with self.subTest(way=way):
                 self.scratch.close()
                 self.scratch = Scratch()

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scripted_console.h"
+#include "platform/scripted_console.h"
 
 namespace citewalk {
 namespace {
@@ -16,7 +16,7 @@ constexpr const char* kPrompt = " How many patents are to be processed? ";
 
 // A scripted console that claims a terminal, so the dialogue echoes; the
 // rub-out echo shows as "<BS>".
-class EchoingConsole : public testing::ScriptedConsole {
+class EchoingConsole : public platform::ScriptedConsole {
  public:
   bool interactive() const override { return true; }
   void EchoBackspace() override { Write("<BS>"); }
@@ -30,7 +30,7 @@ struct Press {
 Press Type(std::string text) { return Press{std::move(text), KeyKind::kPrintable}; }
 Press Hit(KeyKind kind) { return Press{"", kind}; }
 
-void Script(testing::ScriptedConsole& console, const std::vector<Press>& presses) {
+void Script(platform::ScriptedConsole& console, const std::vector<Press>& presses) {
   for (const Press& press : presses) {
     if (press.kind == KeyKind::kPrintable) {
       console.TypeText(press.text);
@@ -98,7 +98,7 @@ TEST(AcceptTest, KeysMakeTheAnswerAndTheEcho) {
 }
 
 TEST(AcceptTest, NoEchoWithoutATerminalAndLaterKeysStayQueued) {
-  testing::ScriptedConsole console;
+  platform::ScriptedConsole console;
   Script(console, {Type("4x"), Hit(KeyKind::kBackspace), Hit(KeyKind::kEnter), Type("q")});
   AcceptResult result = Accept(console, kPrompt);
   EXPECT_FALSE(result.cancelled);

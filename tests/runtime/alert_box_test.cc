@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
+
+#include "platform/scripted_console.h"
 
 namespace citewalk {
 namespace {
@@ -12,41 +13,15 @@ namespace {
 using platform::Key;
 using platform::KeyKind;
 
-// Hands out scripted keys (then the end of input), records every drawing
-// of the box, and places the choices at columns 10, 20, 30 of row 5.
-class BoxConsole : public platform::Console {
+// A terminal console that hands out the scripted keys (then the end of
+// input), records every drawing of the box, and places the choices at
+// columns 10, 20, 30 of row 5.
+class BoxConsole : public platform::ScriptedConsole {
  public:
-  explicit BoxConsole(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
-
-  bool interactive() const override { return true; }
-  bool output_is_terminal() const override { return true; }
-  bool error_is_terminal() const override { return false; }
-  void Write(std::string_view) override {}
-  void WriteError(std::string_view) override {}
-  Key ReadKey() override {
-    if (keys_.empty()) return Key{KeyKind::kEndOfInput};
-    Key key = keys_.front();
-    keys_.pop_front();
-    return key;
+  explicit BoxConsole(const std::vector<Key>& keys) {
+    SetTerminal(true, true, false);
+    for (const Key& key : keys) Press(key);
   }
-  bool PollCancel() override { return false; }
-  std::vector<ChoiceSpot> DrawAlert(const platform::AlertView& view) override {
-    drawings.push_back(view);
-    std::vector<ChoiceSpot> spots;
-    for (size_t i = 0; i < view.choices.size(); ++i) {
-      int first = 10 * static_cast<int>(i + 1);
-      spots.push_back(ChoiceSpot{5, first, first + 5});
-    }
-    return spots;
-  }
-  void EraseAlert() override { ++erased; }
-  void Restore() override {}
-
-  std::vector<platform::AlertView> drawings;
-  int erased = 0;
-
- private:
-  std::deque<Key> keys_;
 };
 
 Key K(KeyKind kind) { return Key{kind}; }
@@ -102,23 +77,23 @@ TEST(AlertBoxTest, KeysTakeChoices) {
     SCOPED_TRACE(c.name);
     BoxConsole console(c.keys);
     EXPECT_EQ(RunAlertBox(console, {"Error BASE/1001"}, c.choices), c.taken);
-    EXPECT_EQ(console.erased, 1);
+    EXPECT_EQ(console.erased(), 1);
   }
 }
 
 TEST(AlertBoxTest, DrawsAfreshOnlyAtTheStartAndAfterEsc) {
   BoxConsole console({K(KeyKind::kRight), K(KeyKind::kEsc), K(KeyKind::kTab), Letter(' ')});
   EXPECT_EQ(RunAlertBox(console, {"Error BASE/1001", "(DOS Error 5)"}, kAll), 1);
-  ASSERT_EQ(console.drawings.size(), 4u);
+  ASSERT_EQ(console.alerts().size(), 4u);
   struct Drawn {
     int current;
     bool fresh;
   } expected[] = {{0, true}, {1, false}, {0, true}, {1, false}};
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(console.drawings[i].current, expected[i].current) << i;
-    EXPECT_EQ(console.drawings[i].fresh, expected[i].fresh) << i;
-    EXPECT_EQ(console.drawings[i].lines.size(), 2u);
-    EXPECT_EQ(console.drawings[i].choices, kAll);
+    EXPECT_EQ(console.alerts()[i].current, expected[i].current) << i;
+    EXPECT_EQ(console.alerts()[i].fresh, expected[i].fresh) << i;
+    EXPECT_EQ(console.alerts()[i].lines.size(), 2u);
+    EXPECT_EQ(console.alerts()[i].choices, kAll);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "batch/batch_run.h"
-#include "support/scripted_console.h"
+#include "platform/scripted_console.h"
 #include "tables/table_setup.h"
 #include "tables_fixture.h"
 
@@ -202,7 +202,7 @@ TEST_F(DbfFileTest, PackClosesUpTheLiveRecordsInTheirOrder) {
 
 TEST_F(DbfFileTest, SetUpLeavesTheFourTablesAndAreaThree) {
   Write("list.txt", "1234567\r\n7654321\r\n");
-  ScriptedConsole console;
+  platform::ScriptedConsole console;
   {
     BatchRun run(console, "http://search.test");
     ASSERT_TRUE(SetUpTables(run.steps(), run.tables(), run.files()));

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "batch/batch_run.h"
+#include "platform/scripted_console.h"
 #include "support/held_file.h"
-#include "support/scripted_console.h"
 #include "tables_fixture.h"
 
 namespace citewalk::testing {
@@ -51,7 +51,7 @@ TEST_F(OpenErrorsTest, ATableHeldElsewhereCannotBeCreatedAndFailsToOpenQuietly) 
   // read everywhere).
   EXPECT_EQ(std::filesystem::file_size("data.dbf"), 67u);
 
-  ScriptedConsole console;
+  platform::ScriptedConsole console;
   BatchRun run(console, "http://search.test");
   EXPECT_TRUE(run.steps().Do(46, [&] { return run.tables().Use("data"); }));
   EXPECT_TRUE(console.alerts().empty());

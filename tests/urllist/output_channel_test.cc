@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scripted_console.h"
 #include "support/run_citewalk.h"
 
 namespace citewalk {
@@ -13,31 +14,13 @@ namespace {
 
 using testing::ScratchDir;
 
-// A console that records what is written to standard output.
-class RecordingConsole : public platform::Console {
- public:
-  explicit RecordingConsole(bool terminal) : terminal_(terminal) {}
-  bool interactive() const override { return false; }
-  bool output_is_terminal() const override { return terminal_; }
-  bool error_is_terminal() const override { return false; }
-  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
-  void WriteError(std::string_view) override {}
-  platform::Key ReadKey() override { return platform::Key{platform::KeyKind::kEndOfInput}; }
-  bool PollCancel() override { return false; }
-  std::vector<ChoiceSpot> DrawAlert(const platform::AlertView&) override { return {}; }
-  void EraseAlert() override {}
-  void Restore() override {}
-
-  std::string All() const {
-    std::string all;
-    for (const std::string& w : writes) all += w;
-    return all;
-  }
-  std::vector<std::string> writes;
-
- private:
-  bool terminal_;
-};
+// A console that records what is written to standard output, on a terminal
+// or not.
+platform::ScriptedConsole RecordingConsole(bool terminal) {
+  platform::ScriptedConsole console;
+  console.SetTerminal(false, terminal, false);
+  return console;
+}
 
 class OutputChannelTest : public ::testing::Test {
  protected:
@@ -46,7 +29,7 @@ class OutputChannelTest : public ::testing::Test {
 };
 
 TEST_F(OutputChannelTest, EachLineIsOneConsoleWriteAndGoesToTheFile) {
-  RecordingConsole console(false);
+  platform::ScriptedConsole console = RecordingConsole(false);
   {
     OutputChannel channel(console);
     channel.SetAlternate("on");
@@ -58,13 +41,13 @@ TEST_F(OutputChannelTest, EachLineIsOneConsoleWriteAndGoesToTheFile) {
     EXPECT_FALSE(channel.alternate_open());
     channel.QOut("after close");
   }
-  EXPECT_EQ(console.writes,
+  EXPECT_EQ(console.writes(),
             (std::vector<std::string>{"\r\nfirst", "\r\n", "\r\n", "\r\nafter close"}));
   EXPECT_EQ(dir_.Read("list0.txt"), "\r\nfirst\r\n\r\n\x1A");
 }
 
 TEST_F(OutputChannelTest, ManyLinesReachTheFileInOrderWhenItCloses) {
-  RecordingConsole console(false);
+  platform::ScriptedConsole console = RecordingConsole(false);
   std::string expected;
   {
     OutputChannel channel(console);
@@ -80,13 +63,13 @@ TEST_F(OutputChannelTest, ManyLinesReachTheFileInOrderWhenItCloses) {
     ASSERT_TRUE(channel.SetAlternateFile("").ok());
   }
   EXPECT_EQ(dir_.Read("list0.txt"), expected + "\x1A");
-  EXPECT_EQ(console.writes.size(), 5000u);
+  EXPECT_EQ(console.writes().size(), 5000u);
 }
 
 // Lines longer than the file's collecting buffer, between short ones and
 // one right after another, reach the file whole and in order.
 TEST_F(OutputChannelTest, LinesLongerThanTheBufferReachTheFileWhole) {
-  RecordingConsole console(false);
+  platform::ScriptedConsole console = RecordingConsole(false);
   const std::string lines[] = {"short",   std::string(70000, 'a'), std::string(150000, 'b'),
                                "between", std::string(65534, 'c'), "last"};
   std::string expected;
@@ -101,7 +84,7 @@ TEST_F(OutputChannelTest, LinesLongerThanTheBufferReachTheFileWhole) {
     ASSERT_TRUE(channel.SetAlternateFile("").ok());
   }
   EXPECT_EQ(dir_.Read("list0.txt"), expected + "\x1A");
-  EXPECT_EQ(console.All(), expected);
+  EXPECT_EQ(console.out(), expected);
 }
 
 TEST_F(OutputChannelTest, AlternateFlagFollowsTheText) {
@@ -116,7 +99,7 @@ TEST_F(OutputChannelTest, AlternateFlagFollowsTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    RecordingConsole console(false);
+    platform::ScriptedConsole console = RecordingConsole(false);
     {
       OutputChannel channel(console);
       channel.SetAlternate(c.on_before ? "on" : "off");
@@ -125,14 +108,14 @@ TEST_F(OutputChannelTest, AlternateFlagFollowsTheText) {
       channel.QOut("x");
     }
     EXPECT_EQ(dir_.Read("alt.txt"), c.on_after ? "\r\nx\x1A" : "\x1A");
-    EXPECT_EQ(console.All(), "\r\nx");
+    EXPECT_EQ(console.out(), "\r\nx");
   }
 }
 
 // Lines are collected without a check while the file has room for them;
 // switching the flag off, or closing or replacing the file, ends that at once.
 TEST_F(OutputChannelTest, LinesFollowTheFlagAndTheFileFromLineToLine) {
-  RecordingConsole console(false);
+  platform::ScriptedConsole console = RecordingConsole(false);
   OutputChannel channel(console);
   channel.SetAlternate("on");
   ASSERT_TRUE(channel.SetAlternateFile(Path("a.txt")).ok());
@@ -147,12 +130,12 @@ TEST_F(OutputChannelTest, LinesFollowTheFlagAndTheFileFromLineToLine) {
   channel.QOut("5");
   EXPECT_EQ(dir_.Read("a.txt"), "\r\n1\r\n3\x1A");
   EXPECT_EQ(dir_.Read("b.txt"), "\r\n4\x1A");
-  EXPECT_EQ(console.All(), "\r\n1\r\n2\r\n3\r\n4\r\n5");
+  EXPECT_EQ(console.out(), "\r\n1\r\n2\r\n3\r\n4\r\n5");
 }
 
 TEST_F(OutputChannelTest, NameWithoutExtensionGetsTxtAndOldContentGoes) {
   dir_.Write("urls.txt", std::string(100, 'z'));
-  RecordingConsole console(false);
+  platform::ScriptedConsole console = RecordingConsole(false);
   OutputChannel channel(console);
   channel.SetAlternate("on");
   ASSERT_TRUE(channel.SetAlternateFile(Path("urls")).ok());
@@ -166,7 +149,7 @@ TEST_F(OutputChannelTest, NameWithoutExtensionGetsTxtAndOldContentGoes) {
 }
 
 TEST_F(OutputChannelTest, FileIsHeldExclusivelyWhileOpen) {
-  RecordingConsole console(false);
+  platform::ScriptedConsole console = RecordingConsole(false);
   OutputChannel channel(console);
   ASSERT_TRUE(channel.SetAlternateFile(Path("list0.txt")).ok());
   platform::OpenResult other = platform::CreateExclusive(Path("list0.txt"));
@@ -175,7 +158,7 @@ TEST_F(OutputChannelTest, FileIsHeldExclusivelyWhileOpen) {
 }
 
 TEST_F(OutputChannelTest, CreateFailureIsTheTermCreateError) {
-  RecordingConsole console(false);
+  platform::ScriptedConsole console = RecordingConsole(false);
   OutputChannel channel(console);
   channel.SetAlternate("on");
   std::string name = Path("list0.txt");
@@ -193,18 +176,18 @@ TEST_F(OutputChannelTest, CreateFailureIsTheTermCreateError) {
   EXPECT_TRUE(error.can_default);
   EXPECT_FALSE(channel.alternate_open());
   channel.QOut("console only");
-  EXPECT_EQ(console.All(), "\r\nconsole only");
+  EXPECT_EQ(console.out(), "\r\nconsole only");
 }
 
 TEST_F(OutputChannelTest, TerminalShowsControlBytesAsQuestionMarks) {
-  RecordingConsole console(true);
+  platform::ScriptedConsole console = RecordingConsole(true);
   {
     OutputChannel channel(console);
     channel.SetAlternate("on");
     ASSERT_TRUE(channel.SetAlternateFile(Path("list0.txt")).ok());
     channel.QOut(std::string("a\tb\x1b[2J\x7f\x80z\0", 11));
   }
-  EXPECT_EQ(console.writes, (std::vector<std::string>{std::string("\r\na?b?[2J??z?")}));
+  EXPECT_EQ(console.writes(), (std::vector<std::string>{std::string("\r\na?b?[2J??z?")}));
   EXPECT_EQ(dir_.Read("list0.txt"), std::string("\r\na\tb\x1b[2J\x7f\x80z\0\x1A", 14));
 }
 
@@ -214,8 +197,8 @@ TEST_F(OutputChannelTest, PreparedLineWritesAsQOutOfItsText) {
   const std::string texts[] = {"http://host/a?b=1", "", std::string("a\tb\x1b[2J\x7f\x80z\0", 11)};
   for (bool terminal : {false, true}) {
     SCOPED_TRACE(terminal ? "terminal" : "not a terminal");
-    RecordingConsole by_text(terminal);
-    RecordingConsole by_line(terminal);
+    platform::ScriptedConsole by_text = RecordingConsole(terminal);
+    platform::ScriptedConsole by_line = RecordingConsole(terminal);
     {
       OutputChannel text_channel(by_text);
       OutputChannel line_channel(by_line);
@@ -228,7 +211,7 @@ TEST_F(OutputChannelTest, PreparedLineWritesAsQOutOfItsText) {
         EXPECT_TRUE(line_channel.QOutLine("\r\n" + text).ok());
       }
     }
-    EXPECT_EQ(by_line.writes, by_text.writes);
+    EXPECT_EQ(by_line.writes(), by_text.writes());
     EXPECT_EQ(dir_.Read("line.txt"), dir_.Read("text.txt"));
     EXPECT_EQ(dir_.Read("line.txt").value_or("").size(), 2 * 3 + 17 + 11 + 1);
   }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "platform/end_signals.h"
+#include "platform/terminal_signals.h"
 
 namespace citewalk::platform {
 
@@ -24,6 +25,8 @@ void NoteEndSignals() {
   }
 }
 
-bool EndSignalSeen() { return end_seen != 0; }
+// A signal that came while a console had them is kept by the console's
+// handlers until the next console is opened.
+bool EndSignalSeen() { return end_seen != 0 || terminal_signals::Interrupted(); }
 
 }  // namespace citewalk::platform

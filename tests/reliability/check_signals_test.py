@@ -48,6 +48,18 @@ class CheckSignalTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.temp), [], "scratch folder left")
         return out, err.decode()
 
+    def wait_for_handler(self, pid, signal_number):
+        """Waits until the process catches the signal: from then on it is
+        citewalk's to handle, not the start-up's of the process."""
+        deadline = time.monotonic() + DEADLINE
+        while time.monotonic() < deadline:
+            with open("/proc/%d/status" % pid) as f:
+                caught = [line for line in f if line.startswith("SigCgt:")]
+            if caught and int(caught[0].split()[1], 16) >> (signal_number - 1) & 1:
+                return
+            time.sleep(0.001)
+        self.fail("signal %d never caught" % signal_number)
+
     def test_a_signal_at_any_point_cancels(self):
         clean = self.start()
         started = time.monotonic()
@@ -57,6 +69,7 @@ class CheckSignalTest(unittest.TestCase):
             for point in range(1, 13):
                 with self.subTest(way=way, point=point):
                     check = self.start()
+                    self.wait_for_handler(check.pid, getattr(signal, way))
                     # Points spread over the whole check; the last ones meet
                     # it blocked on the full pipe of its report, unread.
                     time.sleep(took * point / 10)

@@ -5,7 +5,7 @@
 # its manual page; make uninstall with the same PREFIX and DESTDIR removes
 # them again.
 
-TEST_PACKAGES := cmake g++ make libcurl4-openssl-dev libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base strace curl graphviz librsvg2-bin libreoffice-calc-nogui
+TEST_PACKAGES := cmake g++ make libcurl4-openssl-dev libgtest-dev libbenchmark-dev python3 python3-dbfread python3-dbf util-linux groff-base strace curl graphviz librsvg2-bin libreoffice-calc-nogui qemu-user
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= $(CURDIR)/build/demo
 DEMO_PAGES ?= 7
@@ -53,8 +53,12 @@ INSTALL_BUILD ?= build/release
 uninstall:
 	@sh tools/uninstall.sh "$(INSTALL_BUILD)" "$(DESTDIR)" "$(PREFIX)"
 
+# The suite runs at the vector level the processor offers, then its C++
+# tests and byte-for-byte runs again with CITEWALK_VECTOR=portable (the
+# fuzz corpora are replayed both ways within the first run).
 test: deps build
 	ctest --preset default
+	ctest --preset portable
 	$(MAKE) sanitize
 	@if [ "$$(id -u)" = 0 ] || [ -n "$(HAVE_WINE64)" ]; then $(MAKE) wine-test; \
 	  else echo "wine64 is not installed: the Windows build's tests are skipped"; fi
@@ -94,13 +98,17 @@ fuzz:
 	if [ -n "$$failed" ]; then echo "fuzz harnesses that failed:$$failed"; exit 1; fi
 
 # The Windows console build: cross-compiled with mingw-w64 for 64-bit and
-# 32-bit Windows, statically linked. Its tests run under 64-bit Wine in a
-# prefix made afresh for each test run, the console's among them inside tmux;
-# 32-bit programs cannot run on these machines, so the i686 build is compiled
-# and linked only.
+# 32-bit Windows, statically linked. The tests of each run under Wine of its
+# width (64-bit Wine; 32-bit Wine, Debian's wine32 of the i386 architecture)
+# in a prefix made afresh for each test run, the console's among them inside
+# tmux. The 32-bit build has no SSE2, so its runs take the portable vector
+# ways throughout; where the kernel runs no 32-bit programs (as on some
+# virtual machines) its tests are built but not run, and the 64-bit build's
+# comparison runs once more with CITEWALK_VECTOR=portable for those ways.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libgtest-dev
-WINE_PACKAGES := wine wine64 tmux
+WINE_PACKAGES := wine wine64 wine32:i386 tmux
 WINE_PREFIX := $(CURDIR)/build/wine-prefix
+WINE32_PREFIX := $(CURDIR)/build/wine-prefix-i686
 HAVE_WINE64 = $(or $(wildcard /usr/lib/wine/wine64),$(shell command -v wine64 2>/dev/null))
 
 windows:
@@ -112,9 +120,14 @@ windows:
 
 wine-test: build windows
 	@sh tools/install-deps.sh $(WINE_PACKAGES)
-	rm -rf "$(WINE_PREFIX)"
+	rm -rf "$(WINE_PREFIX)" "$(WINE32_PREFIX)"
 	WINEPREFIX="$(WINE_PREFIX)" tests/windows/wine_run.sh wineboot --init
 	WINEPREFIX="$(WINE_PREFIX)" ctest --preset windows-x86_64
+	@if /usr/lib/wine/wine --version >/dev/null 2>&1; then \
+	  WINEPREFIX="$(WINE32_PREFIX)" tests/windows/wine32_run.sh wineboot --init && \
+	  WINEPREFIX="$(WINE32_PREFIX)" ctest --preset windows-i686; \
+	else echo "This machine's kernel runs no 32-bit programs: the 32-bit build's tests are not run"; \
+	  echo "(its portable vector ways run under 64-bit Wine in wine.compare.portable)"; fi
 
 format:
 	find src tests bench fuzz -name '*.h' -o -name '*.cc' | xargs clang-format -i

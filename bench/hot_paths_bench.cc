@@ -11,7 +11,7 @@
 
 #include "analysis/page_analysis.h"
 #include "batch/batch_run.h"
-#include "passes/line_ends.h"
+#include "vector/ways.h"
 #include "passes/page_conversion.h"
 #include "platform/scripted_console.h"
 #include "tables/table_setup.h"

@@ -1,7 +1,10 @@
-# Tests of a Windows build, run through the cross-compiling emulator (Wine):
+# Tests of a Windows build, 64-bit or 32-bit, run through the cross-compiling
+# emulator (Wine of the same width; the 32-bit build, which has no SSE2,
+# takes the portable vector ways throughout):
 #   wine.unit     the unit tests, citewalk_tests.exe, in one go
 #   wine.compare  the same working directories run by the Linux build and by
-#                 citewalk.exe give identical files and console output
+#                 citewalk.exe give identical files and console output; and
+#                 again at the portable vector level (wine.compare.portable)
 #   wine.sharing  tables and files held by another Windows program
 #   wine.console  the interactive console: citewalk.exe in a tmux session,
 #                 typed at and its screen read back
@@ -30,6 +33,14 @@ if(CITEWALK_LINUX_BINARY)
   add_test(NAME wine.compare COMMAND /usr/bin/python3 -m ${citewalk_wine_script}
            ${citewalk_wine_args} --linux-binary ${CITEWALK_LINUX_BINARY} compare
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  # The same with both builds at the portable vector level: the ways a
+  # processor (or the 32-bit build) without SSE2 takes, with the Windows
+  # file and console layers.
+  add_test(NAME wine.compare.portable COMMAND /usr/bin/python3 -m ${citewalk_wine_script}
+           ${citewalk_wine_args} --work-dir ${CMAKE_CURRENT_BINARY_DIR}/wine-e2e-portable
+           --linux-binary ${CITEWALK_LINUX_BINARY} compare
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(wine.compare.portable PROPERTIES ENVIRONMENT "CITEWALK_VECTOR=portable")
 endif()
 add_test(NAME wine.sharing COMMAND /usr/bin/python3 -m ${citewalk_wine_script}
          ${citewalk_wine_args} sharing

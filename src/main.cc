@@ -2,7 +2,8 @@
 // Works in the current directory. Without options it runs as always (other
 // arguments are ignored); --help, --version, --check [N], --fetch DIR,
 // --walk R and --export are handled here instead of the run, and an unknown
-// option stops with exit status 2.
+// option stops with exit status 2. A setting of CITEWALK_SEARCH_SERVER or
+// CITEWALK_VECTOR that cannot be used stops it with exit status 1.
 // Whatever the command, a failed write to standard output or standard error
 // (other than a closed reader) ends it with exit status 1 and one line on
 // standard error.
@@ -21,12 +22,19 @@
 #include "platform/standard_streams.h"
 #include "platform/stream_faults.h"
 #include "urllist/search_server.h"
+#include "vector/ways.h"
 #include "walk/walk.h"
 
 namespace {
 
 int Main(int argc, char** argv) {
   citewalk::platform::EnsureStandardStreams();
+  // For the tests under emulated processors: which vector level the program took.
+  if (const char* report = std::getenv("CITEWALK_VECTOR_REPORT"); report != nullptr && *report) {
+    const std::string_view level = citewalk::LevelName(citewalk::Ways().level);
+    std::fprintf(stderr, "citewalk: vector level %.*s\n", static_cast<int>(level.size()),
+                 level.data());
+  }
   using citewalk::Command;
   citewalk::Options options =
       citewalk::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -56,6 +64,11 @@ int Main(int argc, char** argv) {
     case Command::kWalk:
     case Command::kExport:
       break;
+  }
+  const std::string& vector_error = citewalk::VectorSettingError();
+  if (!vector_error.empty()) {
+    std::fprintf(stderr, "citewalk: %s\n", vector_error.c_str());
+    return 1;
   }
   citewalk::SearchServerSetting server =
       citewalk::ResolveSearchServer(std::getenv(citewalk::kSearchServerVariable));

@@ -223,6 +223,8 @@ std::string HelpText() {
          "                          " CITEWALK_DEFAULT_SEARCH_SERVER
          " (built in, CMake cache variable\n"
          "                          CITEWALK_DEFAULT_SEARCH_SERVER)\n"
+         "  CITEWALK_VECTOR         portable, sse2 or avx2: the instructions the byte\n"
+         "                          searches use (default: the best the processor has)\n"
          "  NO_COLOR                set and not empty: --check draws no colour\n"
          "  CITEWALK_FETCH_RETRIES  --fetch: tries after the first (default 4)\n"
          "  CITEWALK_FETCH_BACKOFF  --fetch: first wait before a retry, doubled\n"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "passes/buffer_write.h"
-#include "passes/line_ends.h"
+#include "vector/ways.h"
 #include "runtime/file_facilities.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"

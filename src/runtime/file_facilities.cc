@@ -28,32 +28,14 @@ constexpr FaultKind kWriteError{"BASE", 1011, 24, "Write error"};
 
 }  // namespace
 
-bool FileFacilities::IsOpenHigh(int64_t handle) const {
-  for (int64_t open : open_) {
-    if (open == handle) return true;
-  }
-  return false;
-}
-
-void FileFacilities::Hold(int64_t handle) {
-  if (IsOpen(handle)) return;
-  open_.insert(std::upper_bound(open_.begin(), open_.end(), handle), handle);
-  if (handle >= 0 && handle < kLowHandles) low_open_ |= uint64_t{1} << handle;
-}
-
-void FileFacilities::Forget(int64_t handle) {
-  open_.erase(std::find(open_.begin(), open_.end(), handle));
-  if (handle >= 0 && handle < kLowHandles) low_open_ &= ~(uint64_t{1} << handle);
-}
-
 FileFacilities::~FileFacilities() {
-  for (int64_t handle : open_) platform::Close(static_cast<platform::NativeFile>(handle));
+  for (int64_t handle : open_.all()) platform::Close(static_cast<platform::NativeFile>(handle));
 }
 
 int64_t FileFacilities::FOpen(const Text& name) {
   platform::OpenResult r = platform::OpenForRead(name);
   if (r.file == platform::kNoFile) return -1;
-  Hold(r.file);
+  open_.Add(r.file);
   return r.file;
 }
 
@@ -62,8 +44,8 @@ int64_t FileFacilities::FRead(int64_t handle, Text& buffer, int64_t count) {
 }
 
 bool FileFacilities::FClose(int64_t handle) {
-  if (handle < 0 || !IsOpen(handle)) return false;
-  Forget(handle);
+  if (handle < 0 || !open_.Contains(handle)) return false;
+  open_.Remove(handle);
   return platform::Close(static_cast<platform::NativeFile>(handle));
 }
 
@@ -76,7 +58,7 @@ Status FileFacilities::FOpenReported(const Text& name, int64_t* handle) {
     if (r.os_code == kFileNotFound) return Status::Ok();
     return Status::Error(FileFault(kOpenError, "FOPEN", name, r.os_code, {true, true}));
   }
-  Hold(r.file);
+  open_.Add(r.file);
   *handle = r.file;
   return Status::Ok();
 }
@@ -87,7 +69,7 @@ Status FileFacilities::FCreateReported(const Text& name, int64_t* handle) {
   if (r.file == platform::kNoFile) {
     return Status::Error(FileFault(kCreateError, "FCREATE", name, r.os_code, {true, true}));
   }
-  Hold(r.file);
+  open_.Add(r.file);
   *handle = r.file;
   return Status::Ok();
 }
@@ -97,8 +79,8 @@ Status FileFacilities::ReadFailure(const Text& name, int os_code, bool can_defau
 }
 
 Status FileFacilities::FCloseReported(int64_t handle, const Text& name) {
-  if (handle < 0 || !IsOpen(handle)) return Status::Ok();
-  Forget(handle);
+  if (handle < 0 || !open_.Contains(handle)) return Status::Ok();
+  open_.Remove(handle);
   int os_code = 0;
   if (platform::Close(static_cast<platform::NativeFile>(handle), &os_code)) {
     return Status::Ok();

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "runtime/open_handles.h"
 #include "runtime/runtime_error.h"
 #include "text/text.h"
 
@@ -68,7 +69,7 @@ class FileFacilities {
   // its buffer outside the run state. Inline, as the reads and writes below
   // are made for every chunk of a page.
   int64_t FRead(int64_t handle, char* into, int64_t count) {
-    if (handle < 0 || count <= 0 || !IsOpen(handle)) return 0;
+    if (handle < 0 || count <= 0 || !open_.Contains(handle)) return 0;
     const int64_t got = platform::Read(static_cast<platform::NativeFile>(handle), into,
                                        static_cast<size_t>(count), nullptr);
     return got < 0 ? 0 : got;
@@ -82,7 +83,7 @@ class FileFacilities {
   Status FReadReported(int64_t handle, const Text& name, char* into, int64_t count, int64_t* got,
                        bool can_default) {
     *got = 0;
-    if (handle < 0 || count <= 0 || !IsOpen(handle)) return Status::Ok();
+    if (handle < 0 || count <= 0 || !open_.Contains(handle)) return Status::Ok();
     int os_code = 0;
     const int64_t n = platform::Read(static_cast<platform::NativeFile>(handle), into,
                                      static_cast<size_t>(count), &os_code);
@@ -107,7 +108,7 @@ class FileFacilities {
   // write nothing.
   Status FWriteReported(PendingWrite& write) {
     const size_t missing = write.bytes.size() - write.done;
-    if (missing == 0 || write.handle < 0 || !IsOpen(write.handle)) return Status::Ok();
+    if (missing == 0 || write.handle < 0 || !open_.Contains(write.handle)) return Status::Ok();
     // Mostly one call writes them all.
     int os_code = 0;
     const int64_t put = platform::Write(static_cast<platform::NativeFile>(write.handle),
@@ -120,27 +121,14 @@ class FileFacilities {
   }
 
  private:
-  bool IsOpen(int64_t handle) const {
-    if (handle >= 0 && handle < kLowHandles) return (low_open_ >> handle) & 1;
-    return IsOpenHigh(handle);
-  }
   // The report of a failed read; out of line, as reads mostly succeed.
   [[gnu::noinline]] static Status ReadFailure(const Text& name, int os_code, bool can_default);
-  // IsOpen() for a handle not below kLowHandles.
-  bool IsOpenHigh(int64_t handle) const;
   // FWriteReported() after a first call that put `put` bytes (fewer than
   // were missing, or -1 with `os_code`): the calls for the rest, or the
   // report. Out of line, as the first call mostly writes them all.
   [[gnu::noinline]] Status WriteRest(PendingWrite& write, int64_t put, int os_code);
-  void Hold(int64_t handle);
-  void Forget(int64_t handle);
 
-  // The open handles in rising order, for the close-down; those below
-  // kLowHandles (the usual ones) also as bits of low_open_, so that the
-  // look every read and write makes is a bit test.
-  static constexpr int64_t kLowHandles = 64;
-  std::vector<int64_t> open_;
-  uint64_t low_open_ = 0;
+  OpenHandles open_;
 };
 
 }  // namespace citewalk

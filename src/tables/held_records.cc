@@ -4,14 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#endif
-
-#include "tables/short_moves.h"
-#include "text/byte_search.h"
-#include "text/processor.h"
 #include "text/text.h"
+#include "vector/marks.h"
+#include "vector/ways.h"
 
 namespace citewalk {
 
@@ -35,63 +30,6 @@ char* HeldRecords::Extend(size_t more) {
   return at;
 }
 
-namespace {
-
-// Copies `n` bytes from `from` to `to` (apart).
-using CopyFunction = void (*)(char* to, const char* from, size_t n);
-
-void CopyByLibrary(char* to, const char* from, size_t n) { std::memcpy(to, from, n); }
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-
-// The copies here are runs of lines, from a few bytes to a few kilobytes;
-// moved 32 bytes at a time they cost less than the C library's copy, whose
-// long moves are single string instructions that repeat once per byte.
-// Every byte read lies inside the source and every byte written inside the
-// destination: the last move ends where the bytes end, overlapping the one
-// before.
-__attribute__((target("avx2"))) void CopyBy32(char* to, const char* from, size_t n) {
-  if (n < 32) {
-    if (n >= 16) {
-      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), tail);
-    } else {
-      CopyShort(to, from, n);
-    }
-    return;
-  }
-  const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + n - 32));
-  size_t i = 0;
-  for (; i + 128 < n; i += 128) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 64));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 96));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), b);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 64), c);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 96), d);
-  }
-  for (; i + 32 < n; i += 32) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
-  }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + n - 32), tail);
-}
-
-// Chosen once at start, so that a copy pays one load for it.
-const CopyFunction kCopy = ProcessorHasAvx2() ? CopyBy32 : CopyByLibrary;
-
-#else
-
-const CopyFunction kCopy = CopyByLibrary;
-
-#endif
-
-}  // namespace
-
 void HeldRecords::PutRecords(char* bytes, const Span* spans, const std::string_view* bodies,
                              const uint8_t* starts, size_t segments, size_t count) {
   for (size_t s = 0; s < segments; ++s) {
@@ -102,7 +40,7 @@ void HeldRecords::PutRecords(char* bytes, const Span* spans, const std::string_v
     while (spans[end - 1].length == 0) --end;
     const char* from = bodies[first].data();
     const char* to = bodies[end - 1].data() + (spans[end - 1].length - 1);
-    kCopy(bytes + spans[first].offset + 1, from, static_cast<size_t>(to - from));
+    CopyRun(bytes + spans[first].offset + 1, from, static_cast<size_t>(to - from));
     // Then the flags, over the LFs of the line ends copied.
     for (size_t k = first; k < end; ++k) bytes[spans[k].offset] = ' ';
   }
@@ -283,16 +221,16 @@ bool HeldRecords::FoundIn(const Span& span, size_t from, size_t to, std::string_
   // the line has the bytes, the first positions are taken sixteen at a
   // time here, and only the marked ones are compared in full.
   size_t i = 0;
-#if defined(__SSE2__)
-  const size_t starts = length - needle.size() + 1;  // positions a match can start at
-  for (; i < kNearStart && i + 16 <= starts; i += 16) {
-    for (uint32_t marks = PairMarks16(value + i, needle.front(), needle.back(), needle.size());
-         marks != 0; marks &= marks - 1) {
-      const size_t at = i + static_cast<size_t>(std::countr_zero(marks));
-      if (SameBytes(value + at, needle.data(), needle.size())) return true;
+  if (Has16ByteCompares()) {
+    const size_t starts = length - needle.size() + 1;  // positions a match can start at
+    for (; i < kNearStart && i + 16 <= starts; i += 16) {
+      for (uint32_t marks = PairMarks16(value + i, needle.front(), needle.back(), needle.size());
+           marks != 0; marks &= marks - 1) {
+        const size_t at = i + static_cast<size_t>(std::countr_zero(marks));
+        if (SameBytes(value + at, needle.data(), needle.size())) return true;
+      }
     }
   }
-#endif
   return FoundFrom(value, length, i, needle);
 }
 

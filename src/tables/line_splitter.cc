@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/byte_search.h"
+#include "vector/ways.h"
 
 namespace citewalk {
 

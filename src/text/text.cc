@@ -7,11 +7,8 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "text/byte_search.h"
+#include "vector/marks.h"
+#include "vector/ways.h"
 
 namespace citewalk {
 
@@ -156,15 +153,8 @@ std::string_view TrimView(std::string_view text) {
     return TrimShort(text);
   }
   size_t end = text.size();
-#if defined(__SSE2__)
   // Fields are padded with many blanks: they are passed 16 at a time.
-  const __m128i blanks = _mm_set1_epi8(' ');
-  while (end >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + end - 16));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blanks)) != 0xFFFF) break;
-    end -= 16;
-  }
-#endif
+  if (Has16ByteCompares()) end = BlankBlocksEnd16(text.data(), end);
   while (end > 0 && IsBlank(text[end - 1])) --end;
   return text.substr(0, end);
 }
@@ -240,12 +230,12 @@ int64_t At(std::string_view needle, std::string_view haystack) {
     const char* begin = haystack.data();
     const size_t size = haystack.size();
     size_t i = 0;
-#if defined(__SSE2__)
-    for (; i < kNearStart && i + 16 <= size; i += 16) {
-      const uint32_t marks = ByteMarks16(begin + i, needle[0]);
-      if (marks != 0) return static_cast<int64_t>(i + std::countr_zero(marks)) + 1;
+    if (Has16ByteCompares()) {
+      for (; i < kNearStart && i + 16 <= size; i += 16) {
+        const uint32_t marks = ByteMarks16(begin + i, needle[0]);
+        if (marks != 0) return static_cast<int64_t>(i + std::countr_zero(marks)) + 1;
+      }
     }
-#endif
     if constexpr (kWordMarksInOrder) {
       for (; i < kNearStart && i + 8 <= size; i += 8) {
         const uint64_t marks = WordMarks(begin + i, needle[0]);
@@ -277,18 +267,18 @@ int64_t Rat(std::string_view needle, std::string_view haystack) {
   // compared in full, the highest first.
   constexpr size_t kNearEnd = 32;
   const size_t near = span > kNearEnd ? span - kNearEnd : 0;
-#if defined(__SSE2__)
-  for (; span >= near + 16; span -= 16) {
-    const char* block = begin + span - 16;
-    for (uint32_t marks = PairMarks16(block, first, needle.back(), needle.size()); marks != 0;) {
-      const int top = 31 - std::countl_zero(marks);
-      if (SameBytes(block + top, needle.data(), needle.size())) {
-        return static_cast<int64_t>(span - 16 + static_cast<size_t>(top)) + 1;
+  if (Has16ByteCompares()) {
+    for (; span >= near + 16; span -= 16) {
+      const char* block = begin + span - 16;
+      for (uint32_t marks = PairMarks16(block, first, needle.back(), needle.size()); marks != 0;) {
+        const int top = 31 - std::countl_zero(marks);
+        if (SameBytes(block + top, needle.data(), needle.size())) {
+          return static_cast<int64_t>(span - 16 + static_cast<size_t>(top)) + 1;
+        }
+        marks &= ~(uint32_t{1} << top);
       }
-      marks &= ~(uint32_t{1} << top);
     }
   }
-#endif
   if constexpr (kWordMarksInOrder) {
     for (; span >= near + 8; span -= 8) {
       for (uint64_t marks = WordMarks(begin + span - 8, first); marks != 0;) {

@@ -75,13 +75,12 @@ bool OutputChannel::FileLine(std::string_view line, Status* error) {
   return false;
 }
 
-void OutputChannel::RefreshQuickRoom() {
-  quick_room_ = 0;
-  if (!alternate_on_ || file_ == platform::kNoFile || pending_end_ >= kFileBuffer) return;
+size_t OutputChannel::QuickRoomFromState() const {
+  if (!alternate_on_ || file_ == platform::kNoFile || pending_end_ >= kFileBuffer) return 0;
   const uint64_t held = file_bytes_ + (pending_end_ - pending_from_);
-  if (held >= room_) return;
-  quick_room_ = std::min({kFileBuffer - pending_end_, pending_.size() - pending_end_,
-                          static_cast<size_t>(std::min<uint64_t>(room_ - held, kFileBuffer))});
+  if (held >= room_) return 0;
+  return std::min({kFileBuffer - pending_end_, pending_.size() - pending_end_,
+                   static_cast<size_t>(std::min<uint64_t>(room_ - held, kFileBuffer))});
 }
 
 Status OutputChannel::QOut() {

@@ -31,6 +31,7 @@
 
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/invariant.h"
 #include "runtime/runtime_error.h"
 #include "text/text.h"
 
@@ -55,6 +56,7 @@ class OutputChannel {
   // written, false with the error QOutLine() would return in *error. The
   // usual line, collected within the file's room, takes no further call.
   bool QOutLine(std::string_view line, Status* error) {
+    CITEWALK_INVARIANT(quick_room_ <= QuickRoomFromState());
     if (terminal_) {
       ShowOnTerminal(line);
     } else {
@@ -91,9 +93,12 @@ class OutputChannel {
   // QOutLine() of a line to the file that is not the usual one: no file
   // takes it, it does not fit in the buffer, or the file's room must grow.
   bool FileLine(std::string_view line, Status* error);
+  // What quick_room_ may be in the present state: the room within the
+  // buffer, pending_'s length and the room reserved in the file.
+  size_t QuickRoomFromState() const;
   // Sets quick_room_ from the state; every public call that may change the
-  // state ends with it.
-  void RefreshQuickRoom();
+  // state ends with it, and the usual line takes its bytes off it.
+  void RefreshQuickRoom() { quick_room_ = QuickRoomFromState(); }
   Status ReplaceAlternateFile(const Text& name);
   Status WriteToFile(std::string_view bytes, const char* operation);
   // Adds `bytes` to what is held for the file: one copy when pending_ is
@@ -127,7 +132,8 @@ class OutputChannel {
   uint64_t room_ = 0;        // bytes the file has room for
   // Bytes a line may have and still be collected with one copy and no
   // further check: within the buffer, pending_'s length and the room
-  // reserved in the file; 0 while no file takes lines.
+  // reserved in the file; 0 while no file takes lines. Never more than
+  // QuickRoomFromState(), which QOutLine() checks in the sanitized builds.
   size_t quick_room_ = 0;
   std::string line_;   // the line QOut(text) is writing, its storage kept
   std::string shown_;  // what a terminal is shown of a line, likewise

@@ -25,7 +25,8 @@ FLOORS = [
     # machinery
     ["runtime"],
     # base
-    ["text", "platform", "vector"],
+    ["text", "platform"],
+    ["vector"],
 ]
 LEVEL = {folder: level for level, folders in enumerate(FLOORS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

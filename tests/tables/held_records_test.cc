@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/byte_search.h"
+#include "vector/ways.h"
 
 #include <algorithm>
 #include <string>

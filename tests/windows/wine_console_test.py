@@ -40,7 +40,7 @@ import time
 import unittest
 
 
-from tests.windows import wine_e2e as pages  (page files and directory snapshots)
+from tests.windows import wine_e2e as pages  # page files and directory snapshots
 
 ARGS = None
 START_LIMIT = 120  # seconds until the prompt shows; Wine's first start is slow

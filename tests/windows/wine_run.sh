@@ -4,18 +4,32 @@
 # The Wine prefix is $WINEPREFIX, by default build/wine-prefix of this
 # checkout; Wine creates it on first use (make wine-test creates it once
 # before the tests start). Standard streams and the exit status pass through.
+# With CITEWALK_WINE_BITS=32 (tests/windows/wine32_run.sh) it runs a 32-bit
+# program under 32-bit Wine instead, in a 32-bit prefix, by default
+# build/wine-prefix-i686.
 here=$(cd "$(dirname "$0")" && pwd)
-: "${WINEPREFIX:=$(cd "$here/../.." && pwd)/build/wine-prefix}"
+root=$(cd "$here/../.." && pwd)
+if [ "${CITEWALK_WINE_BITS:-64}" = 32 ]; then
+  : "${WINEPREFIX:=$root/build/wine-prefix-i686}"
+  export WINEARCH=win32
+  if [ -x /usr/lib/wine/wine ]; then
+    wine=/usr/lib/wine/wine server=/usr/lib/wine/wineserver32
+  else
+    wine=wine server=wineserver
+  fi
+else
+  : "${WINEPREFIX:=$root/build/wine-prefix}"
+  if [ -x /usr/lib/wine/wine64 ]; then
+    wine=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver64
+  else
+    wine=wine64 server=wineserver
+  fi
+fi
 export WINEPREFIX
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while a prefix is created.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
-if [ -x /usr/lib/wine/wine64 ]; then
-  wine=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver64
-else
-  wine=wine64 server=wineserver
-fi
 # Keep the Wine server up for a while after the last program ends, so that a
 # series of short runs does not start Wine afresh each time (seconds each).
 # When a server is already up for the prefix this does nothing.

@@ -50,9 +50,9 @@ class DocumentedTest(unittest.TestCase):
             (["--check", "abc"], b"", 2),
             (["--check", "100000"], b"", 2),
             (["--check"], b"", 3),  # no p1.htm
-            ([], b"0\r", 0),
             (["--fetch"], b"", 2),
-            (["--fetch", "round2"], b"", 1),  # no list2.txt
+            (["--fetch", "round2"], b"", 1),  # no list2.txt before the run
+            ([], b"0\r", 0),
         ]
         statuses = help_statuses()
         with tempfile.TemporaryDirectory() as folder:

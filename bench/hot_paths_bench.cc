@@ -11,11 +11,11 @@
 
 #include "analysis/page_analysis.h"
 #include "batch/batch_run.h"
-#include "vector/ways.h"
 #include "passes/page_conversion.h"
 #include "platform/scripted_console.h"
 #include "tables/table_setup.h"
 #include "text/text.h"
+#include "vector/ways.h"
 #include "workdir_generator.h"
 
 namespace citewalk {

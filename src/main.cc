@@ -40,10 +40,10 @@ int Main(int argc, char** argv) {
       citewalk::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.command) {
     case Command::kHelp:
-      std::fputs(citewalk::HelpText().c_str(), stdout);
+      citewalk::platform::PutStandardOutput(citewalk::HelpText());
       return 0;
     case Command::kVersion:
-      std::fputs(citewalk::VersionText().c_str(), stdout);
+      citewalk::platform::PutStandardOutput(citewalk::VersionText());
       return 0;
     case Command::kUsageError:
       std::fprintf(stderr, "citewalk: %s\n%s\n", options.error.c_str(), citewalk::kUsageHint);

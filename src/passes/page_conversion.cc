@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "passes/buffer_write.h"
-#include "vector/ways.h"
 #include "runtime/file_facilities.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
 #include "text/text.h"
+#include "vector/ways.h"
 
 namespace citewalk {
 

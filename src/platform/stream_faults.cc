@@ -35,6 +35,13 @@ void NoteErrorStreamEnd(char last_byte) { error_at_line_start = last_byte == '\n
 
 bool StreamFaultSeen() { return output_fault != 0 || error_fault != 0; }
 
+void PutStandardOutput(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+    NoteStreamFault(1, errno != 0 ? errno : EIO);
+  }
+}
+
 int StatusAfterStreams(int status) {
   FlushAndNote(stdout, 1);
   FlushAndNote(stderr, 2);

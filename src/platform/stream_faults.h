@@ -12,6 +12,8 @@
 #ifndef CITEWALK_PLATFORM_STREAM_FAULTS_H_
 #define CITEWALK_PLATFORM_STREAM_FAULTS_H_
 
+#include <string>
+
 namespace citewalk::platform {
 
 // `fd` is 1 (standard output) or 2 (standard error).
@@ -22,6 +24,11 @@ void NoteErrorStreamEnd(char last_byte);
 // True once a fault of either stream was kept.
 bool StreamFaultSeen();
 int StatusAfterStreams(int status);
+// Writes `text` to standard output through the C library's stream and keeps
+// the native error of a write that fails there (a text longer than the
+// stream's buffer is written at once, and its error would be lost by the
+// time the stream is flushed).
+void PutStandardOutput(const std::string& text);
 
 }  // namespace citewalk::platform
 

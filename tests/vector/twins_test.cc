@@ -49,9 +49,16 @@ std::vector<std::string> Blocks(std::string_view alphabet, uint32_t seed) {
 constexpr std::string_view kAlphabet = "\r\n\x80\xff<A>a\x1a";
 
 TEST(VectorTwinsTest, SearchesFindWhatThePortableSearchFinds) {
-  const std::string needles[] = {"\r",     "\r\n",         "\x80\xff",
-                                 "<A>",    "\xff\x80\xff", "A>a",
-                                 "\r\r\n", "<A>\r\n\x80" "a", "aaaaaaaaaaaaaaaaa"};
+  const std::string needles[] = {"\r",
+                                 "\r\n",
+                                 "\x80\xff",
+                                 "<A>",
+                                 "\xff\x80\xff",
+                                 "A>a",
+                                 "\r\r\n",
+                                 "<A>\r\n\x80"
+                                 "a",
+                                 "aaaaaaaaaaaaaaaaa"};
   const std::vector<std::string> blocks = Blocks(kAlphabet, 1);
   for (const VectorWays* ways : RunnableWays()) {
     for (const std::string& needle : needles) {

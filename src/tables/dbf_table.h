@@ -41,9 +41,9 @@
 #include "tables/dbf_layout.h"
 #include "tables/file_records.h"
 #include "tables/memory_records.h"
-#include "tables/short_moves.h"
 #include "tables/table_file.h"
 #include "text/text.h"
+#include "vector/short_moves.h"
 
 namespace citewalk {
 

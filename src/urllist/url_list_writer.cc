@@ -10,10 +10,10 @@
 #include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
-#include "tables/short_moves.h"
 #include "tables/work_areas.h"
 #include "text/text.h"
 #include "urllist/output_channel.h"
+#include "vector/short_moves.h"
 
 namespace citewalk {
 

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vector/short_moves.h"
+
 namespace citewalk::vector_units {
 
 namespace {
@@ -254,33 +256,13 @@ CITEWALK_AVX2 size_t ConvertAvx2(const char* chunk, size_t size, char* out) {
 // cover the run from both ends.
 CITEWALK_AVX2 void CopyAvx2(char* to, const char* from, size_t n) {
   if (n < 32) {
-    if (n >= 16) {
+    if (n > 16) {
       const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
       const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), tail);
-    } else if (n >= 8) {
-      uint64_t head;
-      uint64_t tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + n - 8, 8);
-      std::memcpy(to, &head, 8);
-      std::memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4) {
-      uint32_t head;
-      uint32_t tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + n - 4, 4);
-      std::memcpy(to, &head, 4);
-      std::memcpy(to + n - 4, &tail, 4);
-    } else if (n > 0) {
-      // One to three bytes: the first, the middle and the last.
-      const char first = from[0];
-      const char middle = from[n / 2];
-      const char last = from[n - 1];
-      to[0] = first;
-      to[n / 2] = middle;
-      to[n - 1] = last;
+    } else {
+      CopyShort(to, from, n);
     }
     return;
   }

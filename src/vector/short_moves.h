@@ -1,15 +1,17 @@
-// Byte moves for the short fields and records of the citation table.
+// Byte moves for short runs: the fields and records of the citation table,
+// and the short lines the levels' copies meet.
 //
 // A row of CITING is stored field by field, each field a few bytes wide, so
 // the calls into the C library would cost more than the moves themselves.
-// These helpers move up to 16 bytes with fixed-size loads and stores: a run
-// of n bytes is covered by two moves of 8 or 4 bytes (or by single bytes
-// below 4), one from its start and one ending at its end, which overlap
-// where n is not 8, 16 or 4. Longer runs go to the C library.
+// These helpers are plain code, the same at every vector level. They move
+// up to 16 bytes with fixed-size loads and stores: a run of n bytes is
+// covered by two moves of 8 or 4 bytes (or by single bytes below 4), one
+// from its start and one ending at its end, which overlap where n is not
+// 8, 16 or 4. Longer runs go to the C library.
 // Every byte written lies inside the run; all loads of a copy are done
 // before its stores.
-#ifndef CITEWALK_TABLES_SHORT_MOVES_H_
-#define CITEWALK_TABLES_SHORT_MOVES_H_
+#ifndef CITEWALK_VECTOR_SHORT_MOVES_H_
+#define CITEWALK_VECTOR_SHORT_MOVES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -68,4 +70,4 @@ inline void FillBlanks(char* at, size_t n) {
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_TABLES_SHORT_MOVES_H_
+#endif  // CITEWALK_VECTOR_SHORT_MOVES_H_

@@ -81,11 +81,11 @@ int MakePicture(const fs::path& start) {
   }
   std::error_code error;
   fs::remove(start / "walk.svg.part", error);
-  platform::ChildSpec spec;
-  spec.program = dot;
-  spec.arguments = {"-Tsvg", "-o", "walk.svg.part", "walk.dot"};
-  spec.directory = start.string();
-  platform::ChildResult made = platform::RunChild(spec);
+  platform::ChildCommand command;
+  command.program = dot;
+  command.arguments = {"-Tsvg", "-o", "walk.svg.part", "walk.dot"};
+  command.directory = start.string();
+  platform::ChildResult made = platform::RunChild(command);
   if (!made.failure.empty()) return Fail(made.failure);
   if (made.exit_status != 0 || fs::file_size(start / "walk.svg.part", error) == 0 || error) {
     fs::remove(start / "walk.svg.part", error);

@@ -7,11 +7,10 @@
 // output to the null device or lets it share ours, lets it share our
 // standard error, and waits for it to end.
 //
-// Interrupts: WatchInterrupts() makes SIGINT, SIGTERM and SIGHUP (on
-// Windows, Ctrl+C, Ctrl+Break and the console's close) set a flag instead of
-// ending this process. A child in our process group or console gets a
-// Ctrl+C from the terminal too; a signal sent to this process alone is
-// passed on to the child that runs. Either way RunChild() waits for the
+// Interrupts: the caller installs the stop signals (stop_signals.h). A
+// child in our process group or console gets a Ctrl+C from the terminal
+// too; a stop signal sent to this process alone is passed on to the child
+// that runs (as SIGTERM on POSIX). Either way RunChild() waits for the
 // child to end and reports `interrupted`; the caller then stops.
 #ifndef CITEWALK_PLATFORM_PROCESS_H_
 #define CITEWALK_PLATFORM_PROCESS_H_
@@ -21,7 +20,7 @@
 
 namespace citewalk::platform {
 
-struct ChildSpec {
+struct ChildCommand {
   std::string program;                 // a path
   std::vector<std::string> arguments;  // after the program's name
   std::string directory;               // the child's current folder; empty: ours
@@ -36,15 +35,11 @@ struct ChildResult {
   // Its exit status; -1 when it was ended by a signal (`signal` tells which).
   int exit_status = -1;
   int signal = 0;
-  // An interrupt came while it ran.
+  // A stop signal had come by the time it ended.
   bool interrupted = false;
 };
 
-void WatchInterrupts();
-// True once an interrupt came after WatchInterrupts().
-bool Interrupted();
-
-ChildResult RunChild(const ChildSpec& spec);
+ChildResult RunChild(const ChildCommand& command);
 
 // The path of the running program; empty when it cannot be found.
 std::string RunningProgram();

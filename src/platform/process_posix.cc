@@ -10,14 +10,11 @@
 #include <cstring>
 
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 
 namespace citewalk::platform {
 
 namespace {
-
-volatile sig_atomic_t g_interrupt = 0;
-
-void OnInterrupt(int signal_number) { g_interrupt = signal_number; }
 
 std::string Describe(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
@@ -25,20 +22,22 @@ std::string Describe(const std::string& what, int error) {
 
 // In the child between fork and exec: only async-signal-safe calls. A
 // failure is reported through `report` as the errno value, then _exit(127).
-[[noreturn]] void StartInChild(const ChildSpec& spec, char* const* argv, int input_fd, int report) {
+[[noreturn]] void StartInChild(const ChildCommand& command, char* const* argv, int input_fd,
+                               int report) {
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(s, &plain, nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) sigaction(s, &plain, nullptr);
   int error = 0;
   if (::dup2(input_fd, STDIN_FILENO) < 0) error = errno;
-  if (error == 0 && spec.discard_output) {
+  if (error == 0 && command.discard_output) {
     int null_fd = ::open("/dev/null", O_WRONLY);
     if (null_fd < 0 || ::dup2(null_fd, STDOUT_FILENO) < 0) error = errno;
   }
-  if (error == 0 && !spec.directory.empty() && ::chdir(spec.directory.c_str()) != 0) error = errno;
+  if (error == 0 && !command.directory.empty() && ::chdir(command.directory.c_str()) != 0)
+    error = errno;
   if (error == 0) {
-    ::execv(spec.program.c_str(), argv);
+    ::execv(command.program.c_str(), argv);
     error = errno;
   }
   ssize_t ignored = ::write(report, &error, sizeof error);
@@ -48,22 +47,11 @@ std::string Describe(const std::string& what, int error) {
 
 }  // namespace
 
-void WatchInterrupts() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a wait ends at once
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-}
-
-bool Interrupted() { return g_interrupt != 0; }
-
-ChildResult RunChild(const ChildSpec& spec) {
+ChildResult RunChild(const ChildCommand& command) {
   ChildResult result;
   std::vector<std::string> words;
-  words.push_back(spec.program);
-  words.insert(words.end(), spec.arguments.begin(), spec.arguments.end());
+  words.push_back(command.program);
+  words.insert(words.end(), command.arguments.begin(), command.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -81,21 +69,21 @@ ChildResult RunChild(const ChildSpec& spec) {
     return result;
   }
   pid_t child = ::fork();
-  if (child == 0) StartInChild(spec, argv.data(), input[0], report[1]);
+  if (child == 0) StartInChild(command, argv.data(), input[0], report[1]);
   int fork_error = errno;
   ::close(input[0]);
   ::close(report[1]);
   if (child < 0) {
     ::close(input[1]);
     ::close(report[0]);
-    result.failure = Describe("cannot start " + spec.program, fork_error);
+    result.failure = Describe("cannot start " + command.program, fork_error);
     return result;
   }
   // The input is a few bytes, well inside the pipe's room: the write does
   // not wait. A child that ends without reading it is no fault.
   size_t written = 0;
-  while (written < spec.input.size()) {
-    ssize_t n = ::write(input[1], spec.input.data() + written, spec.input.size() - written);
+  while (written < command.input.size()) {
+    ssize_t n = ::write(input[1], command.input.data() + written, command.input.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     written += static_cast<size_t>(n);
@@ -112,21 +100,22 @@ ChildResult RunChild(const ChildSpec& spec) {
   bool passed_on = false;
   int status = 0;
   for (;;) {
-    int interrupt = g_interrupt;
-    if (interrupt != 0 && !passed_on) {
-      ::kill(child, interrupt);
+    // The stop signals do not restart a wait, so one that comes while the
+    // child runs brings us here at once.
+    if (StopRequested() && !passed_on) {
+      ::kill(child, SIGTERM);
       passed_on = true;
     }
     pid_t done = ::waitpid(child, &status, 0);
     if (done == child) break;
     if (done < 0 && errno != EINTR) {
-      result.failure = Describe("cannot wait for " + spec.program, errno);
+      result.failure = Describe("cannot wait for " + command.program, errno);
       return result;
     }
   }
-  result.interrupted = g_interrupt != 0;
+  result.interrupted = StopRequested();
   if (got == static_cast<ssize_t>(sizeof start_error)) {
-    result.failure = Describe("cannot start " + spec.program, start_error);
+    result.failure = Describe("cannot start " + command.program, start_error);
     return result;
   }
   if (WIFEXITED(status)) {

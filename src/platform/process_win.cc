@@ -6,17 +6,11 @@
 #include <cstdlib>
 
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 
 namespace citewalk::platform {
 
 namespace {
-
-volatile LONG g_interrupt = 0;
-
-BOOL WINAPI OnControl(DWORD) {
-  ::InterlockedExchange(&g_interrupt, 1);
-  return TRUE;  // the child, on the same console, gets the event too
-}
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return std::wstring();
@@ -68,15 +62,11 @@ void AppendQuoted(const std::wstring& argument, std::wstring* line) {
 
 }  // namespace
 
-void WatchInterrupts() { ::SetConsoleCtrlHandler(OnControl, TRUE); }
-
-bool Interrupted() { return g_interrupt != 0; }
-
-ChildResult RunChild(const ChildSpec& spec) {
+ChildResult RunChild(const ChildCommand& command) {
   ChildResult result;
   std::wstring line;
-  AppendQuoted(Wide(spec.program), &line);
-  for (const std::string& argument : spec.arguments) {
+  AppendQuoted(Wide(command.program), &line);
+  for (const std::string& argument : command.arguments) {
     line += L' ';
     AppendQuoted(Wide(argument), &line);
   }
@@ -91,7 +81,7 @@ ChildResult RunChild(const ChildSpec& spec) {
   ::SetHandleInformation(input_write, HANDLE_FLAG_INHERIT, 0);
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   HANDLE null_output = INVALID_HANDLE_VALUE;
-  if (spec.discard_output) {
+  if (command.discard_output) {
     null_output = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                 OPEN_EXISTING, 0, nullptr);
     if (null_output != INVALID_HANDLE_VALUE) output = null_output;
@@ -103,7 +93,7 @@ ChildResult RunChild(const ChildSpec& spec) {
   startup.hStdOutput = output;
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  std::wstring directory = Wide(spec.directory);
+  std::wstring directory = Wide(command.directory);
   BOOL started =
       ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        directory.empty() ? nullptr : directory.c_str(), &startup, &process);
@@ -112,13 +102,13 @@ ChildResult RunChild(const ChildSpec& spec) {
   if (null_output != INVALID_HANDLE_VALUE) ::CloseHandle(null_output);
   if (!started) {
     ::CloseHandle(input_write);
-    result.failure = Describe("cannot start " + spec.program, start_error);
+    result.failure = Describe("cannot start " + command.program, start_error);
     return result;
   }
   DWORD written = 0;
-  if (!spec.input.empty()) {
-    ::WriteFile(input_write, spec.input.data(), static_cast<DWORD>(spec.input.size()), &written,
-                nullptr);
+  if (!command.input.empty()) {
+    ::WriteFile(input_write, command.input.data(), static_cast<DWORD>(command.input.size()),
+                &written, nullptr);
   }
   ::CloseHandle(input_write);
   ::WaitForSingleObject(process.hProcess, INFINITE);
@@ -127,7 +117,7 @@ ChildResult RunChild(const ChildSpec& spec) {
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
   result.exit_status = static_cast<int>(code);
-  result.interrupted = g_interrupt != 0;
+  result.interrupted = StopRequested();  // the child, on our console, had the event too
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "tables/citation_rows.h"
 #include "walk/round_state.h"
 
@@ -38,7 +39,7 @@ std::string Ending(const platform::ChildResult& result) {
 }  // namespace
 
 int RunWalk(const WalkSettings& settings) {
-  platform::WatchInterrupts();
+  platform::InstallStopSignals();
   std::string program = platform::RunningProgram();
   if (program.empty()) return Stop(1, "cannot find the path of this program");
   std::error_code error;
@@ -47,11 +48,11 @@ int RunWalk(const WalkSettings& settings) {
 
   std::set<Text> seen;
   for (int round = 1; round <= settings.rounds; ++round) {
-    if (platform::Interrupted()) return Interrupted();
+    if (platform::StopRequested()) return Interrupted();
     fs::path folder = RoundFolder(start, round);
     RoundFacts facts = SurveyRound(folder, UpstreamList(start, round));
     if (!HasRun(facts) && round >= 2) {
-      platform::ChildSpec fetch;
+      platform::ChildCommand fetch;
       fetch.program = program;
       fetch.arguments = {"--fetch", folder.string()};
       if (!settings.pause.empty()) {
@@ -73,7 +74,7 @@ int RunWalk(const WalkSettings& settings) {
       if (facts.pages == 0) {
         return Stop(1, RoundName(round) + ": no p1.htm in " + folder.string());
       }
-      platform::ChildSpec run;
+      platform::ChildCommand run;
       run.program = program;
       run.directory = folder.string();
       run.input = std::to_string(facts.pages) + "\r";

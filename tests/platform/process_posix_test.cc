@@ -30,12 +30,12 @@ TEST(ProcessTest, RunsAChildInItsFolderWithItsInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    ChildSpec spec;
-    spec.program = sh;
-    spec.arguments = {"-c", c.script};
-    spec.directory = dir.path();
-    spec.input = c.input;
-    ChildResult result = RunChild(spec);
+    ChildCommand command;
+    command.program = sh;
+    command.arguments = {"-c", c.script};
+    command.directory = dir.path();
+    command.input = c.input;
+    ChildResult result = RunChild(command);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.exit_status, c.exit_status);
     EXPECT_EQ(result.signal, c.signal);
@@ -45,10 +45,10 @@ TEST(ProcessTest, RunsAChildInItsFolderWithItsInput) {
 
 TEST(ProcessTest, SaysWhyAChildCannotStart) {
   testing::ScratchDir dir;
-  ChildSpec missing;
+  ChildCommand missing;
   missing.program = dir.PathOf("no-such-program");
   EXPECT_NE(RunChild(missing).failure.find("cannot start"), std::string::npos);
-  ChildSpec elsewhere;
+  ChildCommand elsewhere;
   elsewhere.program = FindOnPath("sh");
   elsewhere.directory = dir.PathOf("no-such-folder");
   EXPECT_NE(RunChild(elsewhere).failure.find("No such file"), std::string::npos);

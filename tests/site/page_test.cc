@@ -180,7 +180,7 @@ TEST(SitePageTest, HitLists) {
 TEST(SitePageTest, OtherAnswers) {
   const std::string refresh =
       "/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF&p=1&u=%2Fnetahtml%2Fsearch-adv.htm&r=1&f=G&l=50"
-      "&d=PALL&S1=4088300.UREF.&OS=ref/4088300&RS=";
+      "&d=PALL&";
   ASSERT_EQ(site::kErrorText.size(), 76u);
   const Case cases[] = {
       {"Single Document of a reference search",
@@ -189,13 +189,15 @@ TEST(SitePageTest, OtherAnswers) {
         .whole = true,
         .query = "REF/4088300",
         .searched = "4088300",
-        .refresh_url = refresh + "REF/4088300"}},
+        .refresh_url = refresh + "S1=4088300.UREF.&OS=ref/4088300&RS=REF/4088300"}},
       {"Single Document of a title search (no REF/)",
        SiteSingleDocument("(TTL/tennis+AND+racket)"),
        {.kind = PageKind::kSingleDocument,
         .whole = true,
         .query = "(TTL/tennis+AND+racket)",
-        .refresh_url = refresh + "(TTL/tennis+AND+racket)"}},
+        .refresh_url = refresh +
+                       "S1=(TTL/tennis+AND+racket)&OS=(TTL/tennis+AND+racket)&RS=(TTL/tennis+AND+"
+                       "racket)"}},
       {"no match", SiteNoMatch(), {.kind = PageKind::kNoMatch, .whole = true, .count = 0}},
       {"the error text past the last hit page",
        std::string(site::kErrorText),

@@ -54,13 +54,13 @@ std::string SiteHitPage(Era era, const std::string& patent, uint64_t count, uint
   }
   html += Links(era, patent, page, last_page);
   if (era == Era::k2014) {
-    html += "<CENTER><B>Results of Search in US Patent Collection db for:<BR> REF/" + patent +
-            "</B>: " + std::to_string(count) + " patents.</CENTER>\n";
+    html += "<B>Results of Search in US Patent Collection db for:<BR> REF/" + patent +
+            "</B>: " + std::to_string(count) + " patents.\n";
   } else {
     html +=
-        "<CENTER><B>Results of Search in US Patent Collection db for:<BR> <span "
+        "<B>Results of Search in US Patent Collection db for:<BR> <span "
         "id=\"srchtext\">REF/" +
-        patent + "</span></B>: " + std::to_string(count) + " patents.</CENTER>\n";
+        patent + "</span></B>: " + std::to_string(count) + " patents.\n";
   }
   html += "<BR><I>Hits <strong>" + std::to_string(first) + "</strong> through <strong>" +
           std::to_string(last) + "\n</strong> out of <strong>" + std::to_string(count) +
@@ -89,11 +89,16 @@ std::string SiteHitPage(Era era, const std::string& patent, uint64_t count, uint
 }
 
 std::string SiteSingleDocument(const std::string& search) {
+  // A reference search's URL names the patent thrice; another search's names its query.
+  std::string terms = "S1=" + search + "&OS=" + search + "&RS=" + search;
+  if (search.starts_with("REF/")) {
+    const std::string patent = search.substr(4);
+    terms = "S1=" + patent + ".UREF.&OS=ref/" + patent + "&RS=REF/" + patent;
+  }
   return "<HTML>\n<HEAD>\n<TITLE>Single Document</TITLE>\n"
          "<META HTTP-EQUIV=\"REFRESH\" CONTENT=\"1;URL=/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF"
-         "&p=1&u=%2Fnetahtml%2Fsearch-adv.htm&r=1&f=G&l=50&d=PALL&S1=4088300.UREF.&OS=ref/4088300"
-         "&RS=" +
-         search + "\">\n</HEAD>\n</HTML>\n";
+         "&p=1&u=%2Fnetahtml%2Fsearch-adv.htm&r=1&f=G&l=50&d=PALL&" +
+         terms + "\">\n</HEAD>\n</HTML>\n";
 }
 
 std::string SiteNoMatch() {

@@ -19,8 +19,9 @@ enum class Era { k2014, k2020s };
 std::string SiteHitPage(Era era, const std::string& patent, uint64_t count, uint64_t page,
                         const std::vector<std::string>& numbers);
 
-// The "Single Document" page of a search whose refresh URL ends
-// "&RS=" + `search` (e.g. "REF/4088300", "(TTL/tennis+AND+racket)").
+// The "Single Document" page of the one-hit search `search` ("REF/4088300",
+// or another search such as "(TTL/tennis+AND+racket)"), its refresh URL
+// naming it as the site does.
 std::string SiteSingleDocument(const std::string& search);
 
 // The no-match page.

@@ -34,10 +34,11 @@ uint32_t LineMarks(std::string_view line) {
     if (line.find("</b>:") != npos) marks |= kLowerCaseTags;
     if (QuotedOnResultsLine(line)) marks |= kQuotedValues;
   }
-  // A row line: a cell the site writes as <TD valign=top>.
-  const bool row = Has(line, "valign=top") || Has(line, "valign=\"top\"");
-  if (!row) return marks;
-  if (Has(line, "valign=\"top\"") || Has(line, "href=\"") || Has(line, "href='")) {
+  // A row line: a cell the site writes as <TD valign=top> (its document
+  // pages write VALIGN="TOP" in cells of their own).
+  const bool quoted_cell = line.find("valign=\"top\"") != npos;
+  if (line.find("valign=top") == npos && !quoted_cell) return marks;
+  if (quoted_cell || Has(line, "href=\"") || Has(line, "href='")) {
     marks |= kQuotedValues;
   }
   if (Has(line, "href=http") || Has(line, "href=\"http") || Has(line, "href='http")) {

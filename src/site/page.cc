@@ -249,21 +249,35 @@ class Reader {
     if (size_t cited = line.find("[Referenced By]"); cited != npos) {
       page_.referenced_by_link = AttributeBefore(line, "href=", cited);
     }
-    if (line.find("U.S. Patent Documents") != npos) {
+    // The cited patents' links, from "U.S. Patent Documents" to the next
+    // section, which may start on the same line.
+    size_t from = 0;
+    if (size_t start = line.find("U.S. Patent Documents"); start != npos) {
       in_us_documents_ = true;
-    } else if (line.find("Foreign Patent Documents") != npos ||
-               line.find("Other References") != npos || line.find("Primary Examiner") != npos) {
-      in_us_documents_ = false;
+      from = start;
     }
     if (!in_us_documents_) return;
-    // ...&Query=PN%2F5666353">5666353</a>
-    for (size_t link = FindNoCase(line, "PN%2F"); link != npos;
-         link = FindNoCase(line, "PN%2F", link + 5)) {
-      size_t open = line.find('>', link);
+    size_t to = line.size();
+    for (std::string_view next :
+         {"Foreign Patent Documents", "Other References", "Primary Examiner"}) {
+      size_t at = line.find(next, from);
+      if (at != npos && at < to) {
+        to = at;
+        in_us_documents_ = false;
+      }
+    }
+    CitedLinks(line.substr(from, to - from));
+  }
+
+  // ...&Query=PN%2F5666353">5666353</a>
+  void CitedLinks(std::string_view part) {
+    for (size_t link = FindNoCase(part, "PN%2F"); link != npos;
+         link = FindNoCase(part, "PN%2F", link + 5)) {
+      size_t open = part.find('>', link);
       if (open == npos) break;
-      size_t close = line.find('<', open);
+      size_t close = part.find('<', open);
       std::string_view text =
-          Trimmed(line.substr(open + 1, close == npos ? npos : close - open - 1));
+          Trimmed(part.substr(open + 1, close == npos ? npos : close - open - 1));
       if (!text.empty()) page_.cites.push_back(WithoutCommas(text));
     }
   }

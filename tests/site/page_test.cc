@@ -240,6 +240,24 @@ TEST(SitePageTest, Documents) {
         .date = "May 18, 2021",
         .assignee = "Acme Tool & Die Company",
         .cites = {"D512345"}}},
+      {"references and the next section on one line",
+       [] {
+         std::string page =
+             SiteDocument(Era::k2014, "7139271", "November 21, 2006", true, {"5666353", "4088300"});
+         const size_t section = page.find("U.S. Patent Documents");
+         std::string tail = page.substr(section);
+         std::erase(tail, '\n');
+         page = page.substr(0, section) + tail;
+         return page;
+       }(),
+       {.kind = PageKind::kDocument,
+        .whole = true,
+        .number = "7139271",
+        .title = kTitle,
+        .date = "November 21, 2006",
+        .assignee = "Acme Tool & Die Company",
+        .referenced_by_link = kReferencedBy,
+        .cites = {"5666353", "4088300"}}},
       {"no assignee row, no references",
        Replaced(SiteDocument(Era::k2014, "7139271", "November 21, 2006", false, {}),
                 "Assignee:", "Appl. No.:"),

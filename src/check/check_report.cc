@@ -362,10 +362,11 @@ std::string MissingHits(std::vector<site::HitRange> held, uint64_t count) {
   std::vector<std::string> gaps;
   uint64_t next = 1;
   auto gap = [&](uint64_t from, uint64_t to) {
-    if (gaps.size() < 3)
+    if (gaps.size() < 3) {
       gaps.push_back(from == to ? Decimal(from) : Decimal(from) + " to " + Decimal(to));
-    else if (gaps.size() == 3)
+    } else if (gaps.size() == 3) {
       gaps.push_back("more");
+    }
   };
   for (const site::HitRange& range : held) {
     if (next > count) break;

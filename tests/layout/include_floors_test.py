@@ -18,6 +18,7 @@ FLOORS = [
     ["cli", "fetch", "export"],
     ["walk"],
     ["check"],
+    ["site"],
     ["batch"],
     # phases
     ["passes", "analysis", "urllist"],

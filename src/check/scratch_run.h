@@ -17,6 +17,7 @@
 
 #include "check/folder_survey.h"
 #include "platform/console.h"
+#include "platform/failure.h"
 #include "runtime/run_observer.h"
 
 namespace citewalk {
@@ -33,9 +34,9 @@ struct CheckedRow {
 };
 
 struct ScratchRun {
-  // Set when the check itself could not work (scratch folder, copies,
+  // Not ok when the check itself could not work (scratch folder, copies,
   // reading back); everything else is then unset.
-  std::string failure;
+  platform::Failure failure;
   int exit_status = 0;  // of the run
   bool cancelled = false;
   std::vector<PageFindings> pages;

@@ -16,8 +16,8 @@ namespace citewalk::platform {
 
 namespace {
 
-std::string Describe(const std::string& what, int error) {
-  return what + ": " + std::strerror(error);
+Failure Describe(const std::string& what, int error) {
+  return Failure::Of(what + ": " + std::strerror(error), error);
 }
 
 // In the child between fork and exec: only async-signal-safe calls. A

@@ -1,10 +1,21 @@
-// A stop asked for from outside, for work that runs without a console
-// dialogue (the fetch): SIGINT, SIGTERM and SIGHUP on POSIX; Ctrl+C,
-// Ctrl+Break and the console's closing on Windows.
+// A stop asked for from outside the process: SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT on POSIX; Ctrl+C, Ctrl+Break and the console's closing, logoff
+// and shutdown on Windows. This one module takes them, for the check, the
+// fetch, the walk, the child processes they run, and the console.
 //
-// InstallStopSignals() sets this up for the rest of the process. After it,
-// StopRequested() turns true at the first such signal and stays true, and a
-// PauseUnlessStopped() under way ends at once.
+// InstallStopSignals() takes them for the rest of the process; on POSIX it
+// also ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size
+// limit is a failed write and not the end of the process. From then on
+// StopRequested() turns true at the first stop and stays true, a
+// PauseUnlessStopped() under way ends at once, and a stop interrupts a
+// system call that waits (none is restarted).
+//
+// The console tells two kinds of stop apart: a break (SIGINT, Ctrl+C,
+// Ctrl+Break), its cancel key, which TakeBreak() reports once; and an end
+// (the others), which EndRequested() reports from then on. It holds the
+// stop signals while it is open: HoldStopSignals() takes them as
+// InstallStopSignals() does, and ReleaseStopSignals() gives them back as
+// they were before, unless InstallStopSignals() has taken them for good.
 #ifndef CITEWALK_PLATFORM_STOP_SIGNALS_H_
 #define CITEWALK_PLATFORM_STOP_SIGNALS_H_
 
@@ -15,6 +26,12 @@ bool StopRequested();
 // Waits `seconds` (0 or more). False when a stop was requested before or
 // during the wait.
 bool PauseUnlessStopped(double seconds);
+
+bool TakeBreak();
+bool EndRequested();
+
+void HoldStopSignals();
+void ReleaseStopSignals();
 
 }  // namespace citewalk::platform
 

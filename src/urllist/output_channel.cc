@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/dos_codes.h"
 #include "runtime/file_fault.h"
 
 namespace citewalk {
@@ -178,7 +179,7 @@ Status OutputChannel::FlushFile(const char* operation) {
                                       pending_end_ - pending_from_, &os_code);
     if (written <= 0) {
       // Nothing moved without an error: the room has run out.
-      return AlternateWriteError(path_, written == 0 ? 112 : os_code, operation);
+      return AlternateWriteError(path_, written == 0 ? platform::kDiskFull : os_code, operation);
     }
     pending_from_ += static_cast<size_t>(written);
     file_bytes_ += static_cast<uint64_t>(written);

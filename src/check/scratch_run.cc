@@ -62,7 +62,7 @@ platform::Failure CopyInputs(const fs::path& folder, const FolderSurvey& survey,
                              const fs::path& scratch) {
   std::error_code error;
   for (size_t i = 0; i < survey.page_files.size(); ++i) {
-    if (survey.page_files[i] != PageFile::kPresent) continue;
+    if (survey.page_files[i] != PageState::kPresent) continue;
     std::string name = PageFileName(static_cast<int64_t>(i) + 1);
     if (!CopyPrivately(folder / name, scratch / name, &error)) {
       return platform::Failure::Of("cannot copy " + name + ": " + error.message(), error.value());

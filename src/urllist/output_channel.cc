@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/dos_codes.h"
+#include "platform/terminal_text.h"
 #include "runtime/file_fault.h"
 
 namespace citewalk {
@@ -28,17 +29,6 @@ bool BeginsWithIgnoringCase(std::string_view text, std::string_view lower) {
   return true;
 }
 
-// What a terminal is shown for the text: control bytes become "?", the
-// 8-bit ones (0x80 to 0x9F, which a terminal may take as CSI and the like)
-// included.
-void AppendForTerminal(std::string& line, std::string_view text) {
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    bool control = byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
-    line.push_back(control ? '?' : c);
-  }
-}
-
 }  // namespace
 
 OutputChannel::~OutputChannel() { AbandonAlternateFile(); }
@@ -57,7 +47,8 @@ Status OutputChannel::QOutLine(std::string_view line) {
 
 void OutputChannel::ShowOnTerminal(std::string_view line) {
   shown_.assign(kLineBreak);
-  AppendForTerminal(shown_, line.substr(kLineBreak.size()));
+  // Page content: the 8-bit controls too, which a terminal may take as CSI.
+  platform::AppendForTerminal(shown_, line.substr(kLineBreak.size()), platform::EightBit::kMasked);
   console_.Write(shown_);
 }
 

@@ -2,14 +2,13 @@
 //
 // QOut writes CR LF and then the text to the console and, while the
 // alternate flag is on and a file is open, to the alternate file. The
-// console copy is exact, except that on a terminal a byte of the text below
-// 0x20 or 0x7F is shown as "?" so that page content cannot drive the
-// terminal; the file always gets the exact bytes. The file is held
-// exclusively while open, so its lines are collected and written in large
-// pieces; all of them are in the file once it is closed. Closing the
-// alternate file (SET 19 with another name or the empty text, or destroying
-// the channel) writes 0x1A after the last line. Failed writes to the console
-// are not reported.
+// console copy is exact, except that on a terminal a control byte of the
+// text, 8-bit ones included, is shown as "?" (platform/terminal_text.h) so
+// that page content cannot drive the terminal; the file always gets the exact bytes. The file is
+// held exclusively while open, so its lines are collected and written in large pieces; all of them
+// are in the file once it is closed. Closing the alternate file (SET 19 with another name or the
+// empty text, or destroying the channel) writes 0x1A after the last line. Failed writes to the
+// console are not reported.
 //
 // A write to the alternate file that puts fewer bytes in it than asked (a
 // full disk, a file-size limit) is the "TERM" 24 "Write error" 2014 of the

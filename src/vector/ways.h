@@ -72,7 +72,7 @@ extern constinit bool chosen_has_16;
 // The chosen table.
 inline const VectorWays& Ways() { return *vector_internal::chosen_ways; }
 
-// Whether the chosen level has the 16-byte compares of marks16.h.
+// Whether the chosen level has the 16-byte compares of marks.h.
 inline bool Has16ByteCompares() { return vector_internal::chosen_has_16; }
 
 inline const char* FindBytes(std::string_view block, std::string_view needle) {

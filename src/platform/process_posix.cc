@@ -24,6 +24,7 @@ Failure Describe(const std::string& what, int error) {
 // failure is reported through `report` as the errno value, then _exit(127).
 [[noreturn]] void StartInChild(const ChildCommand& command, char* const* argv, int input_fd,
                                int report) {
+  // What the stop signals took (stop_signals.h) goes back to its default.
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);

@@ -2,6 +2,7 @@
 
 #include "runtime/file_facilities.h"
 #include "runtime/step_runner.h"
+#include "tables/citing_table.h"
 #include "tables/work_areas.h"
 
 namespace citewalk {
@@ -51,9 +52,11 @@ bool SetUpTables(StepRunner& run, WorkAreas& tables, FileFacilities& files) {
   if (!CreateFromTemp(run, tables, files, 44, "data", "data.dbf")) return false;
   // The citation table, area 2.
   if (!ReuseTemp(run, tables, 48, "2")) return false;
-  if (!StructureRow(run, tables, 52, "patnr", "c", 15)) return false;
-  if (!StructureRow(run, tables, 56, "tc", "n", 3)) return false;
-  if (!StructureRow(run, tables, 60, "citing", "c", 15)) return false;
+  int statement = 52;
+  for (const citing_table::StructureRow& row : citing_table::kStructure) {
+    if (!StructureRow(run, tables, statement, row.name, row.type, row.width)) return false;
+    statement += 4;
+  }
   if (!CreateFromTemp(run, tables, files, 64, "citing", "citing.dbf")) return false;
   // The cited list table, area 3, loaded from list.txt.
   if (!ReuseTemp(run, tables, 68, "3")) return false;

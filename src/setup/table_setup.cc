@@ -1,7 +1,8 @@
-#include "tables/table_setup.h"
+#include "setup/table_setup.h"
 
 #include "runtime/file_facilities.h"
 #include "runtime/step_runner.h"
+#include "setup/structure_table.h"
 #include "tables/citing_table.h"
 #include "tables/work_areas.h"
 
@@ -29,7 +30,7 @@ bool Erase(StepRunner& run, FileFacilities& files, int statement, const char* fi
 bool CreateFromTemp(StepRunner& run, WorkAreas& tables, FileFacilities& files, int first,
                     const char* name, const char* file) {
   return Erase(run, files, first, file) &&
-         run.Do(first + 1, [&] { return tables.CreateFromStructure(name, "temp"); }) &&
+         run.Do(first + 1, [&] { return CreateFromStructure(tables, name, "temp"); }) &&
          run.Do(first + 2, [&] { return tables.Use(name); });
 }
 
@@ -47,7 +48,7 @@ bool ReuseTemp(StepRunner& run, WorkAreas& tables, int first, const char* area) 
 bool SetUpTables(StepRunner& run, WorkAreas& tables, FileFacilities& files) {
   // The line table, area 1.
   if (!Erase(run, files, 38, "temp.dbf")) return false;
-  if (!run.Do(39, [&] { return tables.CreateStructureTable("temp"); })) return false;
+  if (!run.Do(39, [&] { return CreateStructureTable(tables, "temp"); })) return false;
   if (!StructureRow(run, tables, 40, "line", "c", 999)) return false;
   if (!CreateFromTemp(run, tables, files, 44, "data", "data.dbf")) return false;
   // The citation table, area 2.

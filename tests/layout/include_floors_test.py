@@ -20,7 +20,7 @@ FLOORS = [
     ["check"],
     ["batch"],
     # phases
-    ["passes", "analysis", "urllist"],
+    ["passes", "analysis", "urllist", "setup"],
     ["tables"],
     # machinery
     ["runtime"],

@@ -20,7 +20,7 @@ TEST_F(CitingTableTest, ReadsEveryRowAtFullWidthAndTrimsOnRequest) {
     ASSERT_TRUE(tables_.Replace("FIELD_TYPE", row.type).ok());
     ASSERT_TRUE(tables_.Replace("FIELD_LEN", Number::Whole(row.width)).ok());
   }
-  ASSERT_TRUE(tables_.CreateFromStructure("citing", "temp").ok());
+  ASSERT_TRUE(CreateFromStructure(tables_, "citing", "temp").ok());
   struct Stored {
     const char* patnr;
     int64_t tc;

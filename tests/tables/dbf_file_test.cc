@@ -4,7 +4,7 @@
 
 #include "batch/batch_run.h"
 #include "platform/scripted_console.h"
-#include "tables/table_setup.h"
+#include "setup/table_setup.h"
 #include "tables_fixture.h"
 
 namespace citewalk::testing {
@@ -84,7 +84,7 @@ TEST_F(DbfFileTest, EveryTableHasItsLayout) {
   MakeCiting();
   tables_.Select("3");
   MakeCited();
-  ASSERT_TRUE(tables_.CreateStructureTable("temp").ok());
+  ASSERT_TRUE(CreateStructureTable(tables_, "temp").ok());
   ASSERT_TRUE(tables_.CloseAll().ok());
 
   for (const Case& c : cases) {

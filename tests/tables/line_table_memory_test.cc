@@ -58,12 +58,12 @@ class LineTableMemoryTest : public TablesTest {
     if (budget > 0) tables.KeepInMemory("DATA", budget);
     std::string seen;
     auto ok = [&](const Status& s) { seen += s.ok() ? "." : s.is_cancelled() ? "C" : "E"; };
-    ok(tables.CreateStructureTable("temp"));
+    ok(CreateStructureTable(tables, "temp"));
     ok(tables.Append());
     ok(tables.Replace("FIELD_NAME", Text("line")));
     ok(tables.Replace("FIELD_TYPE", Text("c")));
     ok(tables.Replace("FIELD_LEN", Number::Whole(999)));
-    ok(tables.CreateFromStructure("data", "temp"));
+    ok(CreateFromStructure(tables, "data", "temp"));
     ok(tables.Use("data"));
     for (size_t i = 0; i < session.pages.size(); ++i) {
       std::string name = "p" + std::to_string(i + 1) + ".txt";

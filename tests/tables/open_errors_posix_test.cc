@@ -13,7 +13,7 @@ namespace {
 using OpenErrorsPosixTest = TablesTest;
 
 TEST_F(OpenErrorsPosixTest, CreationInAMissingDirectory) {
-  Status s = tables_.CreateStructureTable("no/temp");
+  Status s = CreateStructureTable(tables_, "no/temp");
   ASSERT_TRUE(s.is_error());
   EXPECT_EQ(ErrorReport(s.error(), 46),
             "\r\nError DBFNTX/1004  Create error: no/temp.dbf (DOS Error 2)\r\n"

@@ -23,7 +23,7 @@ TEST_F(OpenErrorsTest, FailuresCarryTheirValuesAndLevels) {
        "\r\nError DBFNTX/1001  Open error: data.dbf (DOS Error 2)\r\n"
        "Called from DBUSEAREA(0)  \r\nCalled from CITEWALK(46)  "},
       {"creation from a missing structure table",
-       [](WorkAreas& t) { return t.CreateFromStructure("data", "temp"); },
+       [](WorkAreas& t) { return CreateFromStructure(t, "data", "temp"); },
        "\r\nError DBFNTX/1001  Open error: temp.dbf (DOS Error 2)\r\n"
        "Called from DBUSEAREA(0)  \r\nCalled from __DBCREATE(0)  \r\nCalled from CITEWALK(46)  "},
   };
@@ -43,7 +43,7 @@ TEST_F(OpenErrorsTest, ATableHeldElsewhereCannotBeCreatedAndFailsToOpenQuietly) 
   ASSERT_TRUE(tables_.CloseAll().ok());
   HeldFile held("data.dbf");
   ASSERT_TRUE(held.held());
-  Status created = tables_.CreateStructureTable("data");
+  Status created = CreateStructureTable(tables_, "data");
   ASSERT_TRUE(created.is_error());
   EXPECT_EQ(ErrorMessage(created.error()), "Error DBFNTX/1004  Create error: data.dbf");
   EXPECT_EQ(created.error().os_code, 32);
@@ -85,13 +85,13 @@ TEST_F(OpenErrorsTest, StructureRowsBecomeFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(tables_.CreateStructureTable("temp").ok());
+    ASSERT_TRUE(CreateStructureTable(tables_, "temp").ok());
     ASSERT_TRUE(tables_.Append().ok());
     ASSERT_TRUE(tables_.Replace("FIELD_NAME", Text(c.field_name)).ok());
     ASSERT_TRUE(tables_.Replace("FIELD_TYPE", Text(c.type)).ok());
     ASSERT_TRUE(tables_.Replace("FIELD_LEN", Number::Whole(c.width)).ok());
     ASSERT_TRUE(tables_.Replace("FIELD_DEC", Number::Whole(c.decimals)).ok());
-    Status s = tables_.CreateFromStructure("made", "temp");
+    Status s = CreateFromStructure(tables_, "made", "temp");
     if (c.descriptor.empty()) {
       ASSERT_TRUE(s.is_error());
       EXPECT_EQ(ErrorMessage(s.error()), "Error DBFNTX/1004  Create error: made.dbf");

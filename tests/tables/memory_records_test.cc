@@ -45,7 +45,7 @@ struct Session {
   int cancel_at_page = 0;  // 1-based page whose load is cancelled; 0 none
 };
 
-class LineTableMemoryTest : public TablesTest {
+class MemoryRecordsTest : public TablesTest {
  protected:
   // Runs the session in `subdir` and returns what the scans saw; the
   // area's tables are closed at the end and data.dbf is left behind.
@@ -120,7 +120,7 @@ class LineTableMemoryTest : public TablesTest {
   }
 };
 
-TEST_F(LineTableMemoryTest, SameScansAndFileAsTheTableOnDisk) {
+TEST_F(MemoryRecordsTest, SameScansAndFileAsTheTableOnDisk) {
   const std::string small = Page(40, 1);
   const std::string large = Page(3000, 2);  // about 150 KB kept
   struct Case {

@@ -10,9 +10,9 @@
 namespace citewalk::testing {
 namespace {
 
-using OpenErrorsPosixTest = TablesTest;
+using TableErrorsPosixTest = TablesTest;
 
-TEST_F(OpenErrorsPosixTest, CreationInAMissingDirectory) {
+TEST_F(TableErrorsPosixTest, CreationInAMissingDirectory) {
   Status s = CreateStructureTable(tables_, "no/temp");
   ASSERT_TRUE(s.is_error());
   EXPECT_EQ(ErrorReport(s.error(), 46),
@@ -23,7 +23,7 @@ TEST_F(OpenErrorsPosixTest, CreationInAMissingDirectory) {
   EXPECT_FALSE(tables_.Used());
 }
 
-TEST_F(OpenErrorsPosixTest, AReadOnlyTableCountsAsHeld) {
+TEST_F(TableErrorsPosixTest, AReadOnlyTableCountsAsHeld) {
   MakeData();
   ASSERT_TRUE(tables_.CloseAll().ok());
   ASSERT_EQ(::chmod("data.dbf", 0444), 0);

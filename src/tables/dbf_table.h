@@ -165,8 +165,9 @@ class DbfTable {
   // `needle` (an empty needle matches nothing), or to end of file.
   // `cancelled` is polled every few thousand records; when it fires the
   // search stops where it is and *was_cancelled is set.
-  Status SeekFrom(uint32_t first, int index, std::string_view needle,
-                  const std::function<bool()>& cancelled, bool* was_cancelled) {
+  [[gnu::always_inline]] Status SeekFrom(uint32_t first, int index, std::string_view needle,
+                                         const std::function<bool()>& cancelled,
+                                         bool* was_cancelled) {
     *was_cancelled = false;
     if (record_changed_) {
       Status s = LeaveCurrent();

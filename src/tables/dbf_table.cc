@@ -137,7 +137,7 @@ Status DbfTable::AppendRecord(std::string_view body) {
   if (record_count_ == UINT32_MAX - 1) return Status::Error(WriteError(file_name(), 112));
   const size_t keep = std::min<size_t>(body.size(), body_length());
   const std::string_view head = body.substr(0, keep);
-  if (WithStore([&](auto& store) { return store.Append(&head, 1); }) == 1) {
+  if (WithStore([&](auto& store) { return store.Append(&head, 1, nullptr); }) == 1) {
     ++record_count_;
     current_ = record_count_;
     record_ready_ = false;
@@ -157,10 +157,11 @@ Status DbfTable::AppendRecord(std::string_view body) {
   return Status::Ok();
 }
 
-size_t DbfTable::AppendHeld(const std::string_view* bodies, size_t count) {
+size_t DbfTable::AppendHeld(const std::string_view* bodies, size_t count, LineBlock* block) {
   if (record_changed_ || record_count_ >= UINT32_MAX - 1) return 0;
   count = std::min<size_t>(count, UINT32_MAX - 1 - record_count_);
-  const size_t appended = WithStore([&](auto& store) { return store.Append(bodies, count); });
+  const size_t appended =
+      WithStore([&](auto& store) { return store.Append(bodies, count, block); });
   if (appended == 0) return 0;
   record_count_ += static_cast<uint32_t>(appended);
   current_ = record_count_;

@@ -110,8 +110,9 @@ class DbfTable {
   // table keeps its records in memory and has room for them. Returns how
   // many it appended; AppendRecord() must take the rest. Several bodies at
   // once are lines split in order from one block of memory at their CR LF
-  // line ends, as a LineSplitter hands them on (RecordStore::Append()).
-  size_t AppendHeld(const std::string_view* bodies, size_t count);
+  // line ends, as a LineSplitter hands them on (RecordStore::Append());
+  // `block`: the memory they lie in, which the store may take.
+  size_t AppendHeld(const std::string_view* bodies, size_t count, LineBlock* block = nullptr);
   // Makes sure the records appended so far can reach the file, so that a
   // full disk or a file-size limit shows now, as it would if every record
   // had been written at its append: a table in the file writes the records

@@ -57,7 +57,7 @@ class FileRecords final : public RecordStore {
     if (s.ok()) *taken = true;
     return s;
   }
-  size_t Append(const std::string_view*, size_t) override { return 0; }
+  size_t Append(const std::string_view*, size_t, LineBlock*) override { return 0; }
   Status Flush() override;
   Status Secure(uint32_t) override { return Status::Ok(); }
   void MarkDeleted(uint32_t through) override {

@@ -47,11 +47,22 @@ void HeldRecords::PutRecords(char* bytes, const Span* spans, const std::string_v
 }
 
 size_t HeldRecords::Append(const std::string_view* bodies, size_t count, size_t budget,
-                           bool one_block) {
+                           bool one_block, LineBlock* block) {
+  // A block of nothing but line ends holds a record per two bytes, each
+  // counted with its span: the most a block's records can take.
+  if (block != nullptr && block->bytes != nullptr && spans_.empty() &&
+      block->size / 2 * (2 + sizeof(Span)) <= budget) {
+    bytes_ = std::move(block->bytes);
+    capacity_ = block->size;
+    size_ = 0;
+    line_end_bytes_ = 0;
+  }
+  const bool in_place = InPlace(bodies, count);
   size_t added = 0;
   while (added < count) {
     const size_t run = std::min(count - added, kRunRecords);
-    const size_t fitted = AppendRun(bodies + added, run, budget, one_block);
+    const size_t fitted = in_place ? AppendInPlace(bodies + added, run, budget)
+                                   : AppendRun(bodies + added, run, budget, one_block);
     added += fitted;
     if (fitted < run) break;
   }
@@ -124,6 +135,49 @@ size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size
     size_ = offset;
     line_end_bytes_ += line_ends;
   }
+  return fitted;
+}
+
+bool HeldRecords::InPlace(const std::string_view* bodies, size_t count) const {
+  if (count == 0 || bytes_ == nullptr) return false;
+  // Compared as addresses: the bodies may lie in other memory altogether.
+  const uintptr_t free = reinterpret_cast<uintptr_t>(bytes_.get()) + size_;
+  const uintptr_t end = reinterpret_cast<uintptr_t>(bytes_.get()) + capacity_;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(bodies[0].data());
+  const uintptr_t last = reinterpret_cast<uintptr_t>(bodies[count - 1].data());
+  // Bodies split in order from one block rise through it.
+  return first > free && last >= first && last + bodies[count - 1].size() <= end;
+}
+
+size_t HeldRecords::AppendInPlace(const std::string_view* bodies, size_t count, size_t budget) {
+  size_t used = bytes_used();
+  size_t end = size_;  // past the last record's bytes
+  size_t between = 0;
+  size_t fitted = 0;
+  const size_t first = spans_.size();
+  if (spans_.capacity() < first + count) {
+    size_t capacity = std::max<size_t>(spans_.capacity(), 1);
+    while (capacity < first + count) capacity *= 2;
+    spans_.reserve(capacity);
+  }
+  for (; fitted < count; ++fitted) {
+    const std::string_view body = bodies[fitted];
+    const size_t kept_body = body.empty() || body.back() != ' ' ? body.size() : TrimmedLength(body);
+    const size_t length = kept_body == 0 ? 0 : 1 + kept_body;
+    used += length + sizeof(Span);
+    if (used > budget) break;
+    if (length == 0) {
+      spans_.push_back(Span{static_cast<uint32_t>(end), 0});
+      continue;
+    }
+    const size_t offset = static_cast<size_t>(body.data() - bytes_.get()) - 1;
+    bytes_[offset] = ' ';
+    spans_.push_back(Span{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+    between += offset - end;
+    end = offset + length;
+  }
+  size_ = end;
+  line_end_bytes_ += between;
   return fitted;
 }
 

@@ -9,9 +9,13 @@
 // Lines split from one block of text are appended with one copy for many of
 // them: the bytes of their line ends come along and stay between the
 // records, outside every record (the LF before a line becomes its flag, the
-// CR is left over). They are not counted in bytes_used(), so the budget
-// takes the same records either way; only lines of some length are copied
-// so, so that a page of very short lines does not hold many of them.
+// CR is left over). The records of an empty table may even take the block
+// itself (a LineBlock) as their memory, the lines staying where they were
+// read, with what was not kept of them (line ends, trailing blanks, the
+// rest of a long line) between the records. Bytes between records are not
+// counted in bytes_used(), so the budget takes the same records either way;
+// only lines of some length are copied together, so that a page of very
+// short lines does not hold many line ends.
 #ifndef CITEWALK_TABLES_HELD_RECORDS_H_
 #define CITEWALK_TABLES_HELD_RECORDS_H_
 
@@ -24,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/line_block.h"
 #include "vector/marks.h"
 #include "vector/ways.h"
 
@@ -44,8 +49,11 @@ class HeldRecords {
   // a body that stands just two bytes after the end of the one before (a
   // line end between them, neither cut nor trimmed) may be copied together
   // with it.
-  size_t Append(const std::string_view* bodies, size_t count, size_t budget,
-                bool one_block = false);
+  // `block`, when given, is the memory the bodies lie in: a table without
+  // records takes it as its own memory, when even a block of nothing but
+  // line ends would keep to the budget, and holds the lines where they lie.
+  size_t Append(const std::string_view* bodies, size_t count, size_t budget, bool one_block = false,
+                LineBlock* block = nullptr);
   // Replaces the bytes of record `recno` (flag included).
   void Store(uint32_t recno, std::string_view record);
   // The kept bytes of record `recno`: the record without trailing blanks.
@@ -95,6 +103,13 @@ class HeldRecords {
   // Append() for at most kRunRecords records.
   static constexpr size_t kRunRecords = 128;
   size_t AppendRun(const std::string_view* bodies, size_t count, size_t budget, bool one_block);
+  // AppendRun() for bodies that lie in the memory after the used bytes (a
+  // block taken): each record is held where its body stands, its flag on
+  // the byte before it.
+  size_t AppendInPlace(const std::string_view* bodies, size_t count, size_t budget);
+  // Whether the `count` bodies lie in the memory after the used bytes, each
+  // with a byte before it.
+  bool InPlace(const std::string_view* bodies, size_t count) const;
   // Writes each record of `spans` that keeps bytes into `bytes`: its blank
   // flag, then its body from `bodies`. The records from each of `starts`
   // on go on from one another (a CR between them, the next flag over the
@@ -121,7 +136,8 @@ class HeldRecords {
   static bool FoundFrom(const char* value, size_t length, size_t i, std::string_view needle);
 
   // The records' bytes: size_ used of capacity_, grown by doubling;
-  // line_end_bytes_ of the used ones are left-over CRs between records.
+  // line_end_bytes_ of the used ones lie between records (left-over CRs,
+  // and what a taken block did not keep of its lines).
   std::unique_ptr<char[]> bytes_;
   size_t size_ = 0;
   size_t line_end_bytes_ = 0;

@@ -41,8 +41,8 @@ class MemoryRecords final : public RecordStore {
   std::string_view Kept(uint32_t recno) const override { return held_.Kept(recno); }
   Status Write(uint32_t recno, std::string_view record, bool* taken) override;
   // Appends while bytes_used() stays within the budget.
-  size_t Append(const std::string_view* bodies, size_t count) override {
-    const size_t added = held_.Append(bodies, count, budget_, /*one_block=*/true);
+  size_t Append(const std::string_view* bodies, size_t count, LineBlock* block) override {
+    const size_t added = held_.Append(bodies, count, budget_, /*one_block=*/true, block);
     if (added > 0) changed_ = true;
     return added;
   }

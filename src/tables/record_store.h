@@ -17,6 +17,7 @@
 
 #include "runtime/runtime_error.h"
 #include "tables/dbf_layout.h"
+#include "tables/line_block.h"
 
 namespace citewalk {
 
@@ -41,7 +42,9 @@ class RecordStore {
   // while the store has room for them (lines split in order from one block
   // of memory, as a LineSplitter hands them on); returns how many. A store
   // that takes no record this way returns 0, and its records are written.
-  virtual size_t Append(const std::string_view* bodies, size_t count) = 0;
+  // `block`, when given, is the memory the bodies lie in, which the store
+  // may take instead of copying them.
+  virtual size_t Append(const std::string_view* bodies, size_t count, LineBlock* block) = 0;
   // Writes the new records that wait.
   virtual Status Flush() = 0;
   // Makes sure `count` records can reach the file, so that a full disk

@@ -150,32 +150,37 @@ bool HeldRecords::InPlace(const std::string_view* bodies, size_t count) const {
 }
 
 size_t HeldRecords::AppendInPlace(const std::string_view* bodies, size_t count, size_t budget) {
+  Span spans[kRunRecords];
+  char* const bytes = bytes_.get();
   size_t used = bytes_used();
   size_t end = size_;  // past the last record's bytes
   size_t between = 0;
   size_t fitted = 0;
-  const size_t first = spans_.size();
-  if (spans_.capacity() < first + count) {
-    size_t capacity = std::max<size_t>(spans_.capacity(), 1);
-    while (capacity < first + count) capacity *= 2;
-    spans_.reserve(capacity);
-  }
+  // The bodies lie in order in the memory from the first one's flag byte
+  // on, so a run whose bytes and spans all keep to the budget is not
+  // checked line by line.
+  const size_t span_of_run = static_cast<size_t>(bodies[count - 1].data() - bodies[0].data()) +
+                             bodies[count - 1].size() + 1;
+  const bool within = used + span_of_run + count * sizeof(Span) <= budget;
   for (; fitted < count; ++fitted) {
     const std::string_view body = bodies[fitted];
     const size_t kept_body = body.empty() || body.back() != ' ' ? body.size() : TrimmedLength(body);
     const size_t length = kept_body == 0 ? 0 : 1 + kept_body;
-    used += length + sizeof(Span);
-    if (used > budget) break;
+    if (!within) {
+      used += length + sizeof(Span);
+      if (used > budget) break;
+    }
     if (length == 0) {
-      spans_.push_back(Span{static_cast<uint32_t>(end), 0});
+      spans[fitted] = Span{static_cast<uint32_t>(end), 0};
       continue;
     }
-    const size_t offset = static_cast<size_t>(body.data() - bytes_.get()) - 1;
-    bytes_[offset] = ' ';
-    spans_.push_back(Span{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+    const size_t offset = static_cast<size_t>(body.data() - bytes) - 1;
+    bytes[offset] = ' ';
+    spans[fitted] = Span{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
     between += offset - end;
     end = offset + length;
   }
+  spans_.insert(spans_.end(), spans, spans + fitted);
   size_ = end;
   line_end_bytes_ += between;
   return fitted;

@@ -186,6 +186,21 @@ class DbfTable {
     record_ready_ = false;
     return Status::Ok();
   }
+  // SeekFrom(recno() + 1, ...) where the next record is at hand and holds
+  // `needle`: moves there and returns true. False: nothing has moved, and
+  // SeekFrom() gives the answer. (A continue in the row loop mostly stops
+  // on the next line.)
+  bool StepIfNextHolds(int index, std::string_view needle) {
+    if (record_changed_ || current_ >= record_count_) return false;
+    const uint32_t next = current_ + 1;
+    const FieldDef& field = fields_[static_cast<size_t>(index)];
+    if (!WithStore([&](auto& store) { return store.HoldsAtHand(next, field, needle); })) {
+      return false;
+    }
+    current_ = next;
+    record_ready_ = false;
+    return true;
+  }
   // Writes what is pending and the header after an append, commits the file
   // to the disk when anything was written to it since the open, and
   // releases it; the table is closed even when a write fails. `commit`

@@ -50,6 +50,13 @@ std::string_view FileRecords::Kept(uint32_t recno) const {
       window_.data() + static_cast<size_t>(recno - window_first_) * length(), length()));
 }
 
+bool FileRecords::HoldsAtHand(uint32_t recno, const FieldDef& field,
+                              std::string_view needle) const {
+  if (!pending_.empty() || !InWindow(recno)) return false;
+  const char* bytes = window_.data() + static_cast<size_t>(recno - window_first_) * length();
+  return Contains(needle, std::string_view(bytes + field.offset, static_cast<size_t>(field.width)));
+}
+
 Status FileRecords::WriteFurther(uint32_t recno, std::string_view record) {
   if (recno > on_disk_) {
     const size_t at = static_cast<size_t>(recno - on_disk_ - 1) * length();

@@ -38,6 +38,7 @@ class FileRecords final : public RecordStore {
   }
   void Copy(uint32_t recno, char* out, size_t length) const override;
   std::string_view Kept(uint32_t recno) const override;
+  bool HoldsAtHand(uint32_t recno, const FieldDef& field, std::string_view needle) const override;
   // A record in the file is written in place; a new one right away or into
   // the block. A new record whose write failed stays in the block, and a
   // later write of the same record replaces it there, so that the rows in

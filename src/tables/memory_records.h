@@ -39,6 +39,10 @@ class MemoryRecords final : public RecordStore {
     if (recno <= marked_through_) out[0] = kDeletedFlag;
   }
   std::string_view Kept(uint32_t recno) const override { return held_.Kept(recno); }
+  bool HoldsAtHand(uint32_t recno, const FieldDef& field, std::string_view needle) const override {
+    const size_t from = static_cast<size_t>(field.offset);
+    return held_.Holds(recno, from, from + static_cast<size_t>(field.width), needle);
+  }
   Status Write(uint32_t recno, std::string_view record, bool* taken) override;
   // Appends while bytes_used() stays within the budget.
   size_t Append(const std::string_view* bodies, size_t count, LineBlock* block) override {

@@ -33,6 +33,11 @@ class RecordStore {
   // The record reached without its trailing blanks (its deletion mark as
   // first written).
   virtual std::string_view Kept(uint32_t recno) const = 0;
+  // Whether record `recno` is at hand without a read (held in memory, or in
+  // the file's read window) and its `field` holds `needle`. False tells
+  // nothing about the record.
+  virtual bool HoldsAtHand(uint32_t recno, const FieldDef& field,
+                           std::string_view needle) const = 0;
 
   // Writes `record` as record `recno`: one the store has, or the next new
   // one. *taken: the store has the record now, written or waiting to be

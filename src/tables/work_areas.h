@@ -144,6 +144,11 @@ class WorkAreas {
     if (!area.has_condition) return ContinueWithoutCondition();
     area.found = false;
     if (area.table->eof()) return Status::Ok();
+    // The usual case, a match on the next record, is settled here.
+    if (area.field_index >= 0 && area.table->StepIfNextHolds(area.field_index, area.needle)) {
+      area.found = true;
+      return Status::Ok();
+    }
     return Search(area, area.table->recno() + 1, "__DBCONTINUE");
   }
 

@@ -148,5 +148,36 @@ TEST_F(WorkAreasTest, SkipsReadEveryRowOfAFileTableAcrossItsReadWindows) {
   EXPECT_TRUE(tables_.Eof());
 }
 
+// Continues over a table in the file whose matches follow one another
+// across its read windows stop on each in turn, also after the current row
+// was changed (written before the search goes on) and when the next row
+// lies outside the window.
+TEST_F(WorkAreasTest, ContinuesStopOnEachMatchOfAFileTableAcrossItsReadWindows) {
+  MakeCiting();
+  const int rows = 5000;  // 34-byte records: three 64 KiB windows
+  for (int i = 0; i < rows; ++i) {
+    ASSERT_TRUE(tables_.Append().ok());
+    ASSERT_TRUE(tables_.Replace("PATNR", i % 3 == 2 ? "other" : "top>" + std::to_string(i)).ok());
+  }
+  ASSERT_TRUE(tables_.Locate("top>", "PATNR", 123).ok());
+  for (int i = 0; i < rows; ++i) {
+    if (i % 3 == 2) continue;
+    ASSERT_TRUE(tables_.Found()) << i;
+    ASSERT_EQ(tables_.RecNo(), static_cast<uint32_t>(i + 1));
+    ASSERT_EQ(tables_.FieldKept("PATNR"), "top>" + std::to_string(i)) << i;
+    if (i == 1927) {
+      ASSERT_TRUE(tables_.Replace("CITING", "changed").ok());
+    }
+    ASSERT_TRUE(tables_.Continue().ok());
+  }
+  EXPECT_FALSE(tables_.Found());
+  EXPECT_TRUE(tables_.Eof());
+  ASSERT_TRUE(tables_.GoTop().ok());
+  for (int i = 0; i < 1927; ++i) {
+    ASSERT_TRUE(tables_.Skip().ok());
+  }
+  EXPECT_EQ(tables_.FieldKept("CITING"), "changed");
+}
+
 }  // namespace
 }  // namespace citewalk::testing

@@ -1,26 +1,15 @@
 // One open DBF table and its cursor, the current record, over one of two
-// stores of its records (RecordStore): FileRecords, the records in the
-// file, or MemoryRecords, the records held in memory for a table told to
-// KeepInMemory() (the scratch line table) while they fit its budget. The
-// store is chosen in one place (PlaceRecords()): memory from the moment
-// such a table is empty, the file from the moment it outgrows the budget.
-// Nothing outside can open the file while the table holds it, so a table
-// in memory only has to leave the file right when it lets it go.
+// stores of its records (RecordStore): the file's (FileRecords), or memory
+// (MemoryRecords) for a table told to KeepInMemory() while its records fit
+// the budget. PlaceRecords() alone chooses between them.
 //
-// Bytes reach the file on these rules:
-//   - the 32-byte header (count, today's date) is written at creation, by a
-//     pack that removed records, and by Close() after an append; each header
-//     write puts 0x1A after the last record and cuts the file there;
-//   - the current record is written when the table leaves it (a move, the
-//     next append, a pack, Close()); the scratch line table may collect new
-//     records and write them in blocks, all on disk whenever it moves;
-//   - DeleteAll() marks every record; the marks reach the file at Close()
-//     unless a pack removes the records first;
-//   - Close() flushes the file to disk.
-// Record numbers run from 1 to record_count(); record_count() + 1 is the
-// end-of-file position, where every field reads blank.
-//
-// Failures come back as RuntimeErrors of the table driver without call
+// Invariants: record numbers run from 1 to record_count(), and
+// record_count() + 1 is the end-of-file position, where every field reads
+// blank. Whichever store holds the records, the file after Close() holds
+// exactly the bytes the header and record writes below would have left:
+// the header at creation, at a pack that removed records and at the close
+// after an append; each record when the cursor leaves it; 0x1A after the
+// last record. Failures are the table driver's RuntimeErrors without call
 // levels; the work areas add them.
 #ifndef CITEWALK_TABLES_DBF_TABLE_H_
 #define CITEWALK_TABLES_DBF_TABLE_H_
@@ -157,7 +146,8 @@ class DbfTable {
     record_changed_ = true;
   }
 
-  // Marks every record deleted; ends at end of file.
+  // Marks every record deleted; ends at end of file. The marks reach the
+  // file at Close() unless a pack removes the records first.
   Status DeleteAll();
   // Removes the deleted records, then stands on record 1 (or end of file).
   // A failed write leaves the file with its records as before the pack.

@@ -2,20 +2,10 @@
 // included) without their trailing blanks, so that a line table of short
 // lines takes little room and a search looks at the lines' own bytes only.
 //
-// Records are numbered from 1 to size(). A record reads as its kept bytes
-// followed by blanks up to the record length the caller gives. bytes_used()
-// counts what the records take, so that the owner can keep to a budget.
-//
-// Lines split from one block of text are appended with one copy for many of
-// them: the bytes of their line ends come along and stay between the
-// records, outside every record (the LF before a line becomes its flag, the
-// CR is left over). The records of an empty table may even take the block
-// itself (a LineBlock) as their memory, the lines staying where they were
-// read, with what was not kept of them (line ends, trailing blanks, the
-// rest of a long line) between the records. Bytes between records are not
-// counted in bytes_used(), so the budget takes the same records either way;
-// only lines of some length are copied together, so that a page of very
-// short lines does not hold many line ends.
+// Records are numbered from 1 to size(); a record reads as its kept bytes
+// followed by blanks. bytes_used() counts the records' own bytes and spans,
+// never the bytes between them (line ends, what a taken block did not keep),
+// so that a budget takes the same records however they were appended.
 #ifndef CITEWALK_TABLES_HELD_RECORDS_H_
 #define CITEWALK_TABLES_HELD_RECORDS_H_
 
@@ -48,7 +38,9 @@ class HeldRecords {
   // block of memory at their CR LF line ends, each cut to its first bytes;
   // a body that stands just two bytes after the end of the one before (a
   // line end between them, neither cut nor trimmed) may be copied together
-  // with it.
+  // with it, the LF becoming its flag and the CR left between the records
+  // (only lines of some length, so that a page of very short lines does
+  // not hold many line ends).
   // `block`, when given, is the memory the bodies lie in: a table without
   // records takes it as its own memory, when even a block of nothing but
   // line ends would keep to the budget, and holds the lines where they lie.

@@ -19,6 +19,7 @@
 #include "fetch/fetch_run.h"
 #include "fetch/fetch_settings.h"
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_faults.h"
 #include "urllist/search_server.h"
@@ -41,13 +42,13 @@ int Main(int argc, char** argv) {
   switch (options.command) {
     case Command::kHelp:
       citewalk::platform::PutStandardOutput(citewalk::HelpText());
-      return 0;
+      return citewalk::kExitComplete;
     case Command::kVersion:
       citewalk::platform::PutStandardOutput(citewalk::VersionText());
-      return 0;
+      return citewalk::kExitComplete;
     case Command::kUsageError:
       std::fprintf(stderr, "citewalk: %s\n%s\n", options.error.c_str(), citewalk::kUsageHint);
-      return citewalk::kUsageErrorStatus;
+      return citewalk::kExitUsage;
     case Command::kFetch: {
       citewalk::FetchSettings settings;
       settings.pause_seconds = options.pause_seconds;
@@ -68,13 +69,13 @@ int Main(int argc, char** argv) {
   const std::string& vector_error = citewalk::VectorSettingError();
   if (!vector_error.empty()) {
     std::fprintf(stderr, "citewalk: %s\n", vector_error.c_str());
-    return 1;
+    return citewalk::kExitFailed;
   }
   citewalk::SearchServerSetting server =
       citewalk::ResolveSearchServer(std::getenv(citewalk::kSearchServerVariable));
   if (!server.error.empty()) {
     std::fprintf(stderr, "citewalk: %s\n", server.error.c_str());
-    return 1;
+    return citewalk::kExitFailed;
   }
   if (options.command == Command::kWalk) {
     return citewalk::RunWalk({options.walk_rounds, options.pause_text});

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/terminal_text.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -30,13 +31,7 @@ std::string Counted(uint64_t count, const std::string& thing) {
 // Page content as it may be shown: exact, or on a terminal without the
 // bytes that would drive it.
 std::string Shown(std::string_view text, bool marked) {
-  std::string shown(text);
-  if (!marked) return shown;
-  for (char& c : shown) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return shown;
+  return marked ? platform::ForTerminal(text, platform::EightBit::kKept) : std::string(text);
 }
 
 // The count as the page writes it: the run's cut of the results line up to
@@ -64,9 +59,9 @@ const PageFindings* FindingsOf(const ScratchRun& run, int64_t page) {
   return nullptr;
 }
 
-std::string KindName(PageFile file, const PageFindings* findings) {
-  if (file == PageFile::kMissing) return "missing";
-  if (file == PageFile::kUnreadable) return "unreadable";
+std::string KindName(PageState file, const PageFindings* findings) {
+  if (file == PageState::kMissing) return "missing";
+  if (file == PageState::kUnreadable) return "unreadable";
   if (findings == nullptr) return "not reached";
   if (findings->lines == 0) return "empty";
   switch (findings->kind) {
@@ -104,7 +99,7 @@ void PageTable(const FolderSurvey& survey, const ScratchRun& run, CheckStyle sty
             Pad("count on page", 15) + Pad("read as", 9) + "listed  stored  URLs");
   uint64_t listed = 0;
   for (int64_t page = 1; page <= survey.pages; ++page) {
-    PageFile file = survey.page_files[static_cast<size_t>(page - 1)];
+    PageState file = survey.page_files[static_cast<size_t>(page - 1)];
     const PageFindings* findings = FindingsOf(run, page);
     std::string patent = "-", written = "-", read = "-", listed_text = "-";
     uint64_t page_rows = 0, page_urls = 0;
@@ -239,18 +234,18 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
                   Writer* out) {
   for (int64_t page = 1; page <= survey.pages; ++page) {
     std::string name = PageFileName(page);
-    PageFile file = survey.page_files[static_cast<size_t>(page - 1)];
-    if (file == PageFile::kMissing && page < survey.last_present) {
+    PageState file = survey.page_files[static_cast<size_t>(page - 1)];
+    if (file == PageState::kMissing && page < survey.last_present) {
       out->Warn(name + " is missing: the run writes an empty " + TextPageName(page) +
                 " and gives nothing for page " + Decimal(static_cast<uint64_t>(page)));
-    } else if (file == PageFile::kUnreadable) {
+    } else if (file == PageState::kUnreadable) {
       out->Warn(name +
                 " cannot be read: the run shows an alert box (BASE/1001 Open error) for it, and"
                 " after \"Default\" takes it as an empty page that gives nothing");
     }
     const PageFindings* findings = FindingsOf(run, page);
     if (findings == nullptr || findings->kind != PageKind::kResults) continue;
-    if (file == PageFile::kPresent && UnreadPageWarning(name, *findings, run, out)) continue;
+    if (file == PageState::kPresent && UnreadPageWarning(name, *findings, run, out)) continue;
     std::string written = Shown(WrittenCount(findings->count_text), style.marked);
     std::string read = ReadCount(findings->count);
     if (HasThousandsSeparator(written)) {

@@ -24,13 +24,14 @@
 #include <string>
 
 #include "fetch/fetch_settings.h"
+#include "platform/exit_status.h"
 
 namespace citewalk {
 
-inline constexpr int kFetchComplete = 0;
-inline constexpr int kFetchSetupError = 1;
-inline constexpr int kFetchPagesMissing = 4;
-inline constexpr int kFetchInterrupted = 130;
+inline constexpr int kFetchComplete = kExitComplete;
+inline constexpr int kFetchSetupError = kExitFailed;
+inline constexpr int kFetchPagesMissing = kExitPagesMissing;
+inline constexpr int kFetchInterrupted = kExitInterrupted;
 
 // The URL list read from the current folder.
 inline constexpr const char* kFetchListFile = "list2.txt";

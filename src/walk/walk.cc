@@ -61,7 +61,7 @@ int RunWalk(const WalkSettings& settings) {
       }
       fetch.directory = RoundFolder(start, round - 1).string();
       platform::ChildResult fetched = platform::RunChild(fetch);
-      if (!fetched.failure.empty()) return Stop(1, fetched.failure);
+      if (!fetched.failure.ok()) return Stop(1, fetched.failure.message());
       if (fetched.interrupted) return Interrupted();
       if (fetched.exit_status != 0) {
         int status = fetched.exit_status > 0 ? fetched.exit_status : 1;
@@ -79,7 +79,7 @@ int RunWalk(const WalkSettings& settings) {
       run.directory = folder.string();
       run.input = std::to_string(facts.pages) + "\r";
       platform::ChildResult ran = platform::RunChild(run);
-      if (!ran.failure.empty()) return Stop(1, ran.failure);
+      if (!ran.failure.ok()) return Stop(1, ran.failure.message());
       if (ran.interrupted) return Interrupted();
       if (ran.exit_status != 0) {
         return Stop(1, RoundName(round) + ": the run in " + folder.string() + " ended with " +

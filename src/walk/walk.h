@@ -28,10 +28,12 @@
 
 #include <string>
 
+#include "platform/exit_status.h"
+
 namespace citewalk {
 
 // Exit status of an interrupted walk.
-inline constexpr int kInterruptedStatus = 130;
+inline constexpr int kInterruptedStatus = kExitInterrupted;
 
 struct WalkSettings {
   int rounds = 1;

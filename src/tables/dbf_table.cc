@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/dos_codes.h"
 #include "tables/table_errors.h"
 
 namespace citewalk {
@@ -68,7 +69,9 @@ Status DbfTable::Open(const std::string& file_name, std::unique_ptr<DbfTable>* t
   platform::OpenResult opened = platform::OpenExclusive(file_name);
   if (opened.file == platform::kNoFile) {
     // A file that exists but cannot be opened for writing counts as held.
-    int code = opened.os_code == 5 && RegularFileExists(file_name) ? 32 : opened.os_code;
+    int code = opened.os_code == platform::kAccessDenied && RegularFileExists(file_name)
+                   ? platform::kSharingViolation
+                   : opened.os_code;
     return Status::Error(OpenError(file_name, code));
   }
   // Reads the header and the descriptors up to the terminator.
@@ -134,7 +137,8 @@ Status DbfTable::AppendRecord(std::string_view body) {
     Status s = LeaveCurrent();
     if (!s.ok()) return s;
   }
-  if (record_count_ == UINT32_MAX - 1) return Status::Error(WriteError(file_name(), 112));
+  if (record_count_ == UINT32_MAX - 1)
+    return Status::Error(WriteError(file_name(), platform::kDiskFull));
   const size_t keep = std::min<size_t>(body.size(), body_length());
   const std::string_view head = body.substr(0, keep);
   if (WithStore([&](auto& store) { return store.Append(&head, 1, nullptr); }) == 1) {

@@ -127,8 +127,7 @@ Status DbfTable::GoToEnd() {
   Status s = WithStore([&](auto& store) { return store.Flush(); });
   if (!s.ok()) return s;
   current_ = record_count_ + 1;
-  std::fill(record_.begin(), record_.end(), ' ');
-  record_ready_ = true;
+  record_ready_ = false;  // FillRecord() blanks it when it is read
   return Status::Ok();
 }
 

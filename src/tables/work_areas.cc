@@ -302,8 +302,12 @@ Status WorkAreas::Locate(std::string_view needle, std::string_view field, int st
   if (!area.table) return Fail(WorkareaNotInUse("__DBLOCATE"), {"__DBLOCATE"});
   area.has_condition = true;
   area.needle = needle;
-  area.field = Upper(field);
-  area.field_index = area.table->FieldIndex(area.field);
+  // The field of the last locate in the same table is looked up once.
+  if (area.field_serial != area.serial || area.field != field) {
+    area.field = Upper(field);
+    area.field_index = area.table->FieldIndex(area.field);
+    area.field_serial = area.serial;
+  }
   area.statement = statement;
   area.found = false;
   return Search(area, 1, "__DBLOCATE");

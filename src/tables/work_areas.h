@@ -181,7 +181,8 @@ class WorkAreas {
     bool has_condition = false;
     Text needle;
     std::string field;
-    int field_index = -1;  // of `field` in the area's table; fields never change
+    int field_index = -1;       // of `field` in the area's table; fields never change
+    uint64_t field_serial = 0;  // the serial of the table `field_index` was found in
     int statement = 0;
   };
   Area& Current() { return areas_[current_ - 1]; }

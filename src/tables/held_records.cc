@@ -47,11 +47,22 @@ void HeldRecords::PutRecords(char* bytes, const Span* spans, const std::string_v
 }
 
 size_t HeldRecords::Append(const std::string_view* bodies, size_t count, size_t budget,
-                           bool one_block) {
+                           bool one_block, LineBlock* block) {
+  // A block of nothing but line ends holds a record per two bytes, each
+  // counted with its span: the most a block's records can take.
+  if (block != nullptr && block->bytes != nullptr && spans_.empty() &&
+      block->size / 2 * (2 + sizeof(Span)) <= budget) {
+    bytes_ = std::move(block->bytes);
+    capacity_ = block->size;
+    size_ = 0;
+    line_end_bytes_ = 0;
+  }
+  const bool in_place = InPlace(bodies, count);
   size_t added = 0;
   while (added < count) {
     const size_t run = std::min(count - added, kRunRecords);
-    const size_t fitted = AppendRun(bodies + added, run, budget, one_block);
+    const size_t fitted = in_place ? AppendInPlace(bodies + added, run, budget)
+                                   : AppendRun(bodies + added, run, budget, one_block);
     added += fitted;
     if (fitted < run) break;
   }
@@ -124,6 +135,54 @@ size_t HeldRecords::AppendRun(const std::string_view* bodies, size_t count, size
     size_ = offset;
     line_end_bytes_ += line_ends;
   }
+  return fitted;
+}
+
+bool HeldRecords::InPlace(const std::string_view* bodies, size_t count) const {
+  if (count == 0 || bytes_ == nullptr) return false;
+  // Compared as addresses: the bodies may lie in other memory altogether.
+  const uintptr_t free = reinterpret_cast<uintptr_t>(bytes_.get()) + size_;
+  const uintptr_t end = reinterpret_cast<uintptr_t>(bytes_.get()) + capacity_;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(bodies[0].data());
+  const uintptr_t last = reinterpret_cast<uintptr_t>(bodies[count - 1].data());
+  // Bodies split in order from one block rise through it.
+  return first > free && last >= first && last + bodies[count - 1].size() <= end;
+}
+
+size_t HeldRecords::AppendInPlace(const std::string_view* bodies, size_t count, size_t budget) {
+  Span spans[kRunRecords];
+  char* const bytes = bytes_.get();
+  size_t used = bytes_used();
+  size_t end = size_;  // past the last record's bytes
+  size_t between = 0;
+  size_t fitted = 0;
+  // The bodies lie in order in the memory from the first one's flag byte
+  // on, so a run whose bytes and spans all keep to the budget is not
+  // checked line by line.
+  const size_t span_of_run = static_cast<size_t>(bodies[count - 1].data() - bodies[0].data()) +
+                             bodies[count - 1].size() + 1;
+  const bool within = used + span_of_run + count * sizeof(Span) <= budget;
+  for (; fitted < count; ++fitted) {
+    const std::string_view body = bodies[fitted];
+    const size_t kept_body = body.empty() || body.back() != ' ' ? body.size() : TrimmedLength(body);
+    const size_t length = kept_body == 0 ? 0 : 1 + kept_body;
+    if (!within) {
+      used += length + sizeof(Span);
+      if (used > budget) break;
+    }
+    if (length == 0) {
+      spans[fitted] = Span{static_cast<uint32_t>(end), 0};
+      continue;
+    }
+    const size_t offset = static_cast<size_t>(body.data() - bytes) - 1;
+    bytes[offset] = ' ';
+    spans[fitted] = Span{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
+    between += offset - end;
+    end = offset + length;
+  }
+  spans_.insert(spans_.end(), spans, spans + fitted);
+  size_ = end;
+  line_end_bytes_ += between;
   return fitted;
 }
 

@@ -2,25 +2,25 @@
 // included) without their trailing blanks, so that a line table of short
 // lines takes little room and a search looks at the lines' own bytes only.
 //
-// Records are numbered from 1 to size(). A record reads as its kept bytes
-// followed by blanks up to the record length the caller gives. bytes_used()
-// counts what the records take, so that the owner can keep to a budget.
-//
-// Lines split from one block of text are appended with one copy for many of
-// them: the bytes of their line ends come along and stay between the
-// records, outside every record (the LF before a line becomes its flag, the
-// CR is left over). They are not counted in bytes_used(), so the budget
-// takes the same records either way; only lines of some length are copied
-// so, so that a page of very short lines does not hold many of them.
+// Records are numbered from 1 to size(); a record reads as its kept bytes
+// followed by blanks. bytes_used() counts the records' own bytes and spans,
+// never the bytes between them (line ends, what a taken block did not keep),
+// so that a budget takes the same records however they were appended.
 #ifndef CITEWALK_TABLES_HELD_RECORDS_H_
 #define CITEWALK_TABLES_HELD_RECORDS_H_
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tables/line_block.h"
+#include "vector/marks.h"
+#include "vector/ways.h"
 
 namespace citewalk {
 
@@ -38,9 +38,14 @@ class HeldRecords {
   // block of memory at their CR LF line ends, each cut to its first bytes;
   // a body that stands just two bytes after the end of the one before (a
   // line end between them, neither cut nor trimmed) may be copied together
-  // with it.
-  size_t Append(const std::string_view* bodies, size_t count, size_t budget,
-                bool one_block = false);
+  // with it, the LF becoming its flag and the CR left between the records
+  // (only lines of some length, so that a page of very short lines does
+  // not hold many line ends).
+  // `block`, when given, is the memory the bodies lie in: a table without
+  // records takes it as its own memory, when even a block of nothing but
+  // line ends would keep to the budget, and holds the lines where they lie.
+  size_t Append(const std::string_view* bodies, size_t count, size_t budget, bool one_block = false,
+                LineBlock* block = nullptr);
   // Replaces the bytes of record `recno` (flag included).
   void Store(uint32_t recno, std::string_view record);
   // The kept bytes of record `recno`: the record without trailing blanks.
@@ -57,7 +62,21 @@ class HeldRecords {
   // Whether the kept bytes of record `recno` hold `needle` wholly inside
   // [`from`, `to`) of the record; an empty needle is found nowhere.
   bool Holds(uint32_t recno, size_t from, size_t to, std::string_view needle) const {
-    return FoundIn(spans_[recno - 1], from, to, needle);
+    const Span& span = spans_[recno - 1];
+    // The usual case, a marker within the first 16 positions of its line
+    // (the row markers of a results page), is settled here where the
+    // processor compares 16 bytes at once; FoundIn() takes the rest.
+    if (Has16ByteCompares() && span.length > from && !needle.empty()) {
+      const size_t length = std::min<size_t>(span.length, to) - from;
+      if (needle.size() + 15 <= length) {
+        const char* value = bytes_.get() + span.offset + from;
+        for (uint32_t marks = PairMarks16(value, needle.front(), needle.back(), needle.size());
+             marks != 0; marks &= marks - 1) {
+          if (SameBytes(value + std::countr_zero(marks), needle.data(), needle.size())) return true;
+        }
+      }
+    }
+    return FoundIn(span, from, to, needle);
   }
   // Writes record `recno` as `length` bytes (blank-padded) into `out`.
   void CopyOut(uint32_t recno, char* out, size_t length) const;
@@ -76,6 +95,13 @@ class HeldRecords {
   // Append() for at most kRunRecords records.
   static constexpr size_t kRunRecords = 128;
   size_t AppendRun(const std::string_view* bodies, size_t count, size_t budget, bool one_block);
+  // AppendRun() for bodies that lie in the memory after the used bytes (a
+  // block taken): each record is held where its body stands, its flag on
+  // the byte before it.
+  size_t AppendInPlace(const std::string_view* bodies, size_t count, size_t budget);
+  // Whether the `count` bodies lie in the memory after the used bytes, each
+  // with a byte before it.
+  bool InPlace(const std::string_view* bodies, size_t count) const;
   // Writes each record of `spans` that keeps bytes into `bytes`: its blank
   // flag, then its body from `bodies`. The records from each of `starts`
   // on go on from one another (a CR between them, the next flag over the
@@ -102,7 +128,8 @@ class HeldRecords {
   static bool FoundFrom(const char* value, size_t length, size_t i, std::string_view needle);
 
   // The records' bytes: size_ used of capacity_, grown by doubling;
-  // line_end_bytes_ of the used ones are left-over CRs between records.
+  // line_end_bytes_ of the used ones lie between records (left-over CRs,
+  // and what a taken block did not keep of its lines).
   std::unique_ptr<char[]> bytes_;
   size_t size_ = 0;
   size_t line_end_bytes_ = 0;

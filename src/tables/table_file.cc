@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos_codes.h"
 #include "tables/dbf_layout.h"
 #include "tables/table_errors.h"
 
@@ -23,7 +24,7 @@ TableFile::~TableFile() {
 
 Status TableFile::WriteRest(uint64_t offset, const char* data, size_t size, int64_t n, int code) {
   for (;;) {
-    if (n <= 0) return Status::Error(WriteError(name_, n < 0 ? code : 112));
+    if (n <= 0) return Status::Error(WriteError(name_, n < 0 ? code : platform::kDiskFull));
     data += n;
     size -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/file.h"
+#include "tables/line_block.h"
 #include "tables/line_splitter.h"
 #include "tables/table_errors.h"
 
@@ -30,9 +31,9 @@ class ReadFile {
 // have room, the rest as records appended the general way.
 class TableSink : public LineSplitter::Sink {
  public:
-  explicit TableSink(DbfTable& table) : table_(table) {}
+  TableSink(DbfTable& table, LineBlock* block) : table_(table), block_(block) {}
   bool Lines(const std::string_view* heads, size_t count) override {
-    for (size_t k = table_.AppendHeld(heads, count); k < count; ++k) {
+    for (size_t k = table_.AppendHeld(heads, count, block_); k < count; ++k) {
       appended_ = table_.AppendRecord(heads[k]);
       if (!appended_.ok()) return false;
     }
@@ -43,6 +44,7 @@ class TableSink : public LineSplitter::Sink {
 
  private:
   DbfTable& table_;
+  LineBlock* block_;  // the block the lines are split from
   Status appended_;
 };
 
@@ -57,17 +59,23 @@ Status LoadText(const std::string& file_name, DbfTable& table,
   }
   ReadFile file(opened.file);
 
-  TableSink sink(table);
+  LineBlock block;
+  TableSink sink(table, &block);
   LineSplitter splitter(table.body_length(), &sink);
-  std::unique_ptr<char[]> buffer(new char[kReadBlock]);
   int64_t total = 0;
   for (;;) {
+    // A block the table took as its records' memory is replaced.
+    if (block.bytes == nullptr) {
+      block.bytes.reset(new char[kReadBlock + 1]);
+      block.size = kReadBlock + 1;
+    }
+    char* const into = block.bytes.get() + 1;
     int code = 0;
-    int64_t got = platform::Read(file.get(), buffer.get(), kReadBlock, &code);
+    int64_t got = platform::Read(file.get(), into, kReadBlock, &code);
     if (got < 0) return Status::Error(TextReadError(file_name, code));
     if (got == 0) break;
     total += got;
-    if (!splitter.Feed(std::string_view(buffer.get(), static_cast<size_t>(got))))
+    if (!splitter.Feed(std::string_view(into, static_cast<size_t>(got))))
       return std::move(sink.appended());
     if (cancelled && cancelled()) {
       *was_cancelled = true;

@@ -1,23 +1,14 @@
-// The table layer: work areas 1 to 3 holding DBF tables, and the current area.
+// The table layer: work areas 1 to 3 holding DBF tables, and the current
+// area, on which every operation acts.
 //
-// Every operation acts on the current area. Operations that can fail return
-// a Status whose RuntimeError carries the subsystem, codes, file or
-// operation, OS code, the permitted choices and the runtime levels
-// (innermost first, e.g. {"DBUSEAREA"} or {"DBUSEAREA", "__DBCREATE"}). The
-// caller (a phase, through StepRunner::Do) hands errors to the default error handler:
-//   - retrying means calling the same operation again;
-//   - a default means the operation has already given up with its failure
-//     result (e.g. a field already holds asterisks after a data width error);
-//   - an open refused with OS code 32 (held by another program, or a file
-//     that cannot be opened for writing) is reported like any other error;
-//     the handler lets it fail quietly. A refused text file is reported too
-//     (subsystem "SDF"), and the handler does not keep quiet about it.
-// An operation in an area without a table fails with "Workarea not in use"
-// (a field store: "Variable does not exist").
+// An operation that can fail returns a Status whose RuntimeError carries the
+// values of the error report and the runtime levels, innermost first (e.g.
+// {"DBUSEAREA", "__DBCREATE"}); the phases hand it to the default error
+// handler, where retrying means calling the same operation again and a
+// default means the operation has already given up with its failure result.
 // Long operations (text load, locate, continue) poll the cancel check and
-// return Status::Cancelled with their level when it fires; delete-all is
-// immediate and pack runs to its end. The tables are then still consistent
-// and CloseAll() leaves complete files.
+// return Status::Cancelled; the tables then stay consistent, and CloseAll()
+// leaves complete files.
 #ifndef CITEWALK_TABLES_WORK_AREAS_H_
 #define CITEWALK_TABLES_WORK_AREAS_H_
 
@@ -27,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/runtime_error.h"
 #include "tables/dbf_table.h"
@@ -75,11 +67,21 @@ class WorkAreas {
   // scratch table that nothing else reads while the run holds it.
   void KeepInMemory(const std::string& alias, size_t budget);
 
-  // __DBCREATE of the structure table "temp" (no source).
-  Status CreateStructureTable(const std::string& name);
-  // __DBCREATE of `name` from the structure table `source` ("temp").
-  Status CreateFromStructure(const std::string& name, const std::string& source);
-  // DBUSEAREA in the current area, exclusive, read-write.
+  // __DBCREATE of `name` with `fields` (their offsets filled in here).
+  Status Create(const std::string& name, std::vector<FieldDef> fields);
+  // Reads from the open table `source` the fields of a table it defines;
+  // an empty list when it defines none.
+  using FieldsFromTable = Status (*)(DbfTable& source, std::vector<FieldDef>* fields);
+  // __DBCREATE of `name` from the table `source`: the current area's table
+  // is closed, `source` is opened (without an alias), read by `fields_from`
+  // and closed, and `name` is created with those fields, in the current
+  // area. Fields that define no table: the "Create error" of `name`.
+  Status CreateFrom(const std::string& name, const std::string& source,
+                    FieldsFromTable fields_from);
+  // DBUSEAREA in the current area, exclusive, read-write. An open refused
+  // with OS code 32 (held by another program, or a file that cannot be
+  // opened for writing) is reported like any other; the error handler lets
+  // it fail quietly.
   Status Use(const std::string& name);
   // DBSELECTAREA by a text: one that begins with a digit names the area.
   void Select(std::string_view area) {
@@ -95,6 +97,9 @@ class WorkAreas {
   // True when the current area holds a table.
   bool Used() const;
 
+  // In an area without a table, an append, a delete-all, a pack, a move or
+  // a locate fails with "Workarea not in use", a field store with "Variable
+  // does not exist".
   Status Append();  // DBAPPEND; inline, as a results page appends a row per row line
   Status Replace(std::string_view field, std::string_view value);
   Status Replace(std::string_view field, const Number& value);
@@ -111,7 +116,9 @@ class WorkAreas {
   // closed complete but not committed.
   Status CloseAll(bool scratch_deleted_next = false);
 
-  // __DBSDF append of a text file, one record per CR LF line.
+  // __DBSDF append of a text file, one record per CR LF line. A text file
+  // that cannot be opened is an "SDF" open error, reported whatever its OS
+  // code.
   Status AppendFromText(const std::string& file_name);
 
   Status GoTop();  // DBGOTOP
@@ -136,6 +143,11 @@ class WorkAreas {
     if (!area.has_condition) return ContinueWithoutCondition();
     area.found = false;
     if (area.table->eof()) return Status::Ok();
+    // The usual case, a match on the next record, is settled here.
+    if (area.field_index >= 0 && area.table->StepIfNextHolds(area.field_index, area.needle)) {
+      area.found = true;
+      return Status::Ok();
+    }
     return Search(area, area.table->recno() + 1, "__DBCONTINUE");
   }
 
@@ -169,7 +181,8 @@ class WorkAreas {
     bool has_condition = false;
     Text needle;
     std::string field;
-    int field_index = -1;  // of `field` in the area's table; fields never change
+    int field_index = -1;       // of `field` in the area's table; fields never change
+    uint64_t field_serial = 0;  // the serial of the table `field_index` was found in
     int statement = 0;
   };
   Area& Current() { return areas_[current_ - 1]; }

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "vector/ways.h"
-
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "vector/ways.h"
 
 namespace citewalk {
 namespace {
@@ -94,12 +96,40 @@ TEST(HeldRecordsTest, LinesFromOneBlockAreHeldAsLinesAppendedOneByOne) {
   std::vector<std::string> apart(split, split + std::size(lines));
   const std::vector<std::string_view> apart_views(apart.begin(), apart.end());
 
-  for (size_t budget = 0; budget <= 1000; budget += 7) {
+  // Each budget three ways: the lines copied together, copied one by one,
+  // and held where they lie in a block the records take (with a spare byte
+  // before the first line), which only a budget that even a block of line
+  // ends keeps to allows.
+  std::vector<size_t> budgets;
+  for (size_t budget = 0; budget <= 1000; budget += 7) budgets.push_back(budget);
+  budgets.push_back(1 << 20);
+  for (size_t budget : budgets) {
     HeldRecords joined;
     HeldRecords alone;
+    HeldRecords taken;
+    LineBlock line_block{std::make_unique<char[]>(block.size() + 1), block.size() + 1};
+    std::memcpy(line_block.bytes.get() + 1, block.data(), block.size());
+    std::string_view in_block[std::size(lines)];
+    ASSERT_EQ(SplitAtPairs(std::string_view(line_block.bytes.get() + 1, block.size()), '\r', '\n',
+                           kKeep, in_block, std::size(lines), &rest),
+              std::size(lines));
     const size_t count = joined.Append(split, std::size(lines), budget, /*one_block=*/true);
     ASSERT_EQ(alone.Append(apart_views.data(), apart_views.size(), budget), count) << budget;
+    ASSERT_EQ(taken.Append(in_block, std::size(lines), budget, /*one_block=*/true, &line_block),
+              count)
+        << budget;
+    EXPECT_EQ(line_block.bytes == nullptr, budget == (1u << 20)) << budget;
     EXPECT_EQ(joined.bytes_used(), alone.bytes_used()) << budget;
+    EXPECT_EQ(taken.bytes_used(), alone.bytes_used()) << budget;
+    for (uint32_t recno = 1; recno <= count; ++recno) {
+      ASSERT_EQ(taken.Kept(recno), alone.Kept(recno)) << "record " << recno;
+    }
+    if (count > 0) {
+      const uint32_t last = static_cast<uint32_t>(count);
+      EXPECT_EQ(taken.Find(1, last, 0, 1000, "\r"), 0u);
+      EXPECT_EQ(taken.Find(1, last, 1, 1000, "yy "), 0u);  // a cut tail is in no record
+      EXPECT_EQ(taken.Find(1, last, 1, 1000, "row</td>"), count >= 2 ? 2u : 0u);
+    }
     for (uint32_t recno = 1; recno <= count; ++recno) {
       ASSERT_EQ(joined.Kept(recno), alone.Kept(recno)) << "record " << recno;
     }

@@ -8,10 +8,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The length of the kind prefix `text` begins with (0 when none).
 size_t PrefixLength(std::string_view text) {
-  for (std::string_view prefix : {"RE", "PP", "D", "H", "T"}) {
-    if (text.starts_with(prefix)) return prefix.size();
+  if (text.empty()) return 0;
+  switch (text[0]) {
+    case 'D':
+    case 'H':
+    case 'T':
+      return 1;
+    case 'R':
+      return text.size() >= 2 && text[1] == 'E' ? 2 : 0;
+    case 'P':
+      return text.size() >= 2 && text[1] == 'P' ? 2 : 0;
+    default:
+      return 0;
   }
-  return 0;
 }
 
 }  // namespace

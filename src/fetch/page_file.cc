@@ -36,12 +36,12 @@ std::string DescribeCode(int code) {
   }
 }
 
-PageFile::PageFile(const std::string& folder, std::string_view name)
+PartFile::PartFile(const std::string& folder, std::string_view name)
     : path_(InFolder(folder, name)), part_path_(path_ + ".part") {}
 
-PageFile::~PageFile() { Abandon(); }
+PartFile::~PartFile() { Abandon(); }
 
-int PageFile::Open() {
+int PartFile::Open() {
   platform::OpenResult opened = platform::CreateExclusive(part_path_);
   if (opened.file == platform::kNoFile && opened.os_code != 2 && opened.os_code != 3) {
     // A link planted under the part file's name is refused by the create;
@@ -54,7 +54,7 @@ int PageFile::Open() {
   return error_;
 }
 
-bool PageFile::Write(const char* data, size_t size) {
+bool PartFile::Write(const char* data, size_t size) {
   while (size > 0 && error_ == 0) {
     const int64_t written = platform::Write(file_, data, size, &error_);
     if (written <= 0) {
@@ -67,7 +67,7 @@ bool PageFile::Write(const char* data, size_t size) {
   return error_ == 0;
 }
 
-int PageFile::Commit() {
+int PartFile::Commit() {
   if (error_ != 0 || file_ == platform::kNoFile)
     return error_ != 0 ? error_ : platform::kOtherError;
   platform::Close(file_);
@@ -81,7 +81,7 @@ int PageFile::Commit() {
   return 0;
 }
 
-void PageFile::Abandon() {
+void PartFile::Abandon() {
   if (file_ != platform::kNoFile) {
     platform::Close(file_);
     file_ = platform::kNoFile;

@@ -1,7 +1,7 @@
 // Files the fetch writes into its folder, each whole or not at all: the
 // bytes go to "<name>.part" (a link planted under that name is removed,
 // never followed), and Commit() renames the file over <name>, so that the
-// name shows the old file or the whole new one, never a part. A PageFile
+// name shows the old file or the whole new one, never a part. A PartFile
 // destroyed before its Commit() removes its part file. The bytes and the
 // renames reach the disk at the folder's next flush (platform::SyncFolder),
 // which the fetch makes at its end: a flush per page would cost more than
@@ -26,12 +26,12 @@ std::string InFolder(const std::string& folder, std::string_view name);
 // A one-line text for a DOS-style code ("access denied").
 std::string DescribeCode(int code);
 
-class PageFile {
+class PartFile {
  public:
-  PageFile(const std::string& folder, std::string_view name);
-  ~PageFile();
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
+  PartFile(const std::string& folder, std::string_view name);
+  ~PartFile();
+  PartFile(const PartFile&) = delete;
+  PartFile& operator=(const PartFile&) = delete;
 
   int Open();
   // False (and error() set) when the bytes could not be written.

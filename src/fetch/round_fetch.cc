@@ -86,6 +86,7 @@ class RoundFetcher {
   uint64_t log_end_ = 0;
   bool stopped_ = false;
   bool hits_ended_ = false;
+  long unnamed_ = 0;  // URLs of the list that name no patent number
 };
 
 void RoundFetcher::Message(const std::string& line) {
@@ -148,10 +149,16 @@ bool RoundFetcher::OpenTarget() {
   }
   log_file_ = log.file;
   std::string old_log;
-  const int code = ReadPieces(log_path, [&](const char* d, size_t n) { old_log.append(d, n); });
-  if (code != 0) {
-    Message("cannot read " + log_path + ": " + DescribeCode(code));
-    return false;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    int code = 0;
+    const int64_t got = platform::Read(log_file_, buffer.data(), buffer.size(), &code);
+    if (got < 0) {
+      Message("cannot read " + log_path + ": " + DescribeCode(code));
+      return false;
+    }
+    if (got == 0) break;
+    old_log.append(buffer.data(), static_cast<size_t>(got));
   }
   log_end_ = old_log.size();
   old_log_ = ParseLog(old_log);
@@ -215,7 +222,7 @@ bool RoundFetcher::FetchDocument(const Item& item, const site::Request& request,
 bool RoundFetcher::Resolve(const Item& item) {
   const std::string& named = item.asks.patent;
   if (item.asks.kind == ListedUrl::kOther || !IsPatentNumber(named)) {
-    Message("left out: " + item.url + " names no patent number");
+    if (unnamed_++ == 0) Message("left out: " + item.url + " names no patent number");
     return true;
   }
   std::string patent = named;
@@ -419,6 +426,10 @@ RoundFetchResult RoundFetcher::Run() {
       if (!Resolve(item)) break;
     }
     if (stopped_) break;
+  }
+  if (unnamed_ > 1) {
+    Message("left out: " + std::to_string(unnamed_) + " URLs of " + kUrlList +
+            " in all name no patent number");
   }
   long waiting = 0;
   for (const std::string& patent : queue_) {

@@ -103,7 +103,7 @@ class Graph:
     `big_hits`, `big` is cited by that many extra patents (a count of 1000
     or more)."""
 
-    def __init__(self, seed=1, size=300, hub_hits=120, big_hits=0):
+    def __init__(self, seed=1, size=300, hub_hits=120, big_hits=0, eight_digit=True):
         rng = random.Random(seed)
         size = max(size, hub_hits + 20)
         numbers = []
@@ -112,7 +112,7 @@ class Graph:
                 numbers.append("D%d" % (400000 + i * 37))
             elif i % 23 == 7:
                 numbers.append("RE%d" % (38000 + i * 11))
-            elif i >= size * 3 // 4:
+            elif i >= size * 3 // 4 and eight_digit:
                 numbers.append(str(10000000 + i * 4099 + rng.randrange(1000)))
             else:
                 numbers.append(str(4000000 + i * 21011 + rng.randrange(1000)))
@@ -338,8 +338,9 @@ class Fault:
 
 
 class StandinSite:
-    def __init__(self, seed=1, size=300, hub_hits=120, graph=None, era="mixed", big_hits=0):
-        self.graph = graph or Graph(seed, size, hub_hits, big_hits)
+    def __init__(self, seed=1, size=300, hub_hits=120, graph=None, era="mixed", big_hits=0,
+                 eight_digit=True):
+        self.graph = graph or Graph(seed, size, hub_hits, big_hits, eight_digit)
         self.era = era
         self.requests = []
         self.faults = []

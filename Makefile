@@ -76,7 +76,8 @@ bench:
 	build/bench/bench/citewalk_bench_fetch --work build/bench/fetch-work
 
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := text_fuzz page_conversion_fuzz sdf_load_fuzz page_analysis_fuzz url_writer_fuzz
+FUZZ_TARGETS := text_fuzz page_conversion_fuzz sdf_load_fuzz page_analysis_fuzz url_writer_fuzz \
+  site_page_fuzz
 
 # Runs every fuzz harness for FUZZ_SECONDS seconds, starting from fuzz/corpus.
 # Fails when any harness finds a crash, a hang, a leak or a sanitizer report;

@@ -32,6 +32,13 @@ Text ResultsLinePatent(std::string_view line);
 // after its first "</B>:", as many bytes as the line has before its first
 // "patent". LTrim(Trim(part)) is the count's text, Val() of it the count.
 Text ResultsLineCountPart(std::string_view line);
+// A row line's link text that is a patent number written with commas in 10
+// bytes or more ("11,009,630", "D1,000,000"; see text/comma_number.h): the
+// text between the last ">" before the last "</A>" (at `end_tag`, 1-based,
+// as Rat() gives it) and that "</A>", when the 10 bytes before it hold no
+// ">". Empty otherwise: the row's number is then cut from the 10 bytes
+// before "</A>" as for any other row line.
+std::string_view RowLineLongNumber(std::string_view row_line, int64_t end_tag);
 
 }  // namespace citewalk
 

@@ -8,6 +8,7 @@
 
 #include "check/check_report.h"
 #include "check/folder_survey.h"
+#include "check/page_facts.h"
 #include "check/scratch_run.h"
 #include "platform/console.h"
 #include "platform/end_signals.h"
@@ -52,7 +53,9 @@ int RunCheck(long pages, const std::string& search_server) {
   CheckStyle style;
   style.marked = platform::StandardOutputIsTerminal();
   style.colour = style.marked && platform::StandardOutputShowsColour();
-  CheckReport report = FormatCheck(folder.string(), survey, run, style);
+  std::vector<PageFacts> facts = ReadPageFacts(folder, survey);
+  if (platform::EndSignalSeen()) return Cancelled();
+  CheckReport report = FormatCheck(folder.string(), survey, facts, run, style);
   if (platform::EndSignalSeen()) return Cancelled();
   errno = 0;
   if (std::fwrite(report.text.data(), 1, report.text.size(), stdout) != report.text.size() ||

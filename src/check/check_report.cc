@@ -1,5 +1,7 @@
 #include "check/check_report.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -64,7 +66,14 @@ const PageFindings* FindingsOf(const ScratchRun& run, int64_t page) {
   return nullptr;
 }
 
-std::string KindName(PageFile file, const PageFindings* findings) {
+const PageFacts kNoFacts;
+
+const PageFacts& FactsOfPage(const std::vector<PageFacts>& facts, int64_t page) {
+  const size_t index = static_cast<size_t>(page - 1);
+  return page >= 1 && index < facts.size() ? facts[index] : kNoFacts;
+}
+
+std::string KindName(PageFile file, const PageFindings* findings, const PageFacts& facts) {
   if (file == PageFile::kMissing) return "missing";
   if (file == PageFile::kUnreadable) return "unreadable";
   if (findings == nullptr) return "not reached";
@@ -77,7 +86,10 @@ std::string KindName(PageFile file, const PageFindings* findings) {
     case PageKind::kResults:
       break;
   }
-  return findings->results_line ? "results page" : "no known kind";
+  if (findings->results_line) return "results page";
+  if (facts.kind == site::PageKind::kDocument) return "document";
+  if (facts.kind == site::PageKind::kErrorText) return "error text";
+  return "no known kind";
 }
 
 class Writer {
@@ -99,7 +111,8 @@ class Writer {
   int warnings_ = 0;
 };
 
-void PageTable(const FolderSurvey& survey, const ScratchRun& run, CheckStyle style, Writer* out) {
+void PageTable(const FolderSurvey& survey, const std::vector<PageFacts>& facts,
+               const ScratchRun& run, CheckStyle style, Writer* out) {
   out->Line(Pad("page", 6) + Pad("file", 12) + Pad("kind", 17) + Pad("patent", 17) +
             Pad("count on page", 15) + Pad("read as", 9) + "listed  stored  URLs");
   uint64_t listed = 0;
@@ -128,7 +141,8 @@ void PageTable(const FolderSurvey& survey, const ScratchRun& run, CheckStyle sty
       if (row.page == page && row.has_url) ++page_urls;
     }
     out->Line(PadLeft(Decimal(static_cast<uint64_t>(page)), 4) + "  " +
-              Pad(PageFileName(page), 12) + Pad(KindName(file, findings), 17) + Pad(patent, 17) +
+              Pad(PageFileName(page), 12) +
+              Pad(KindName(file, findings, FactsOfPage(facts, page)), 17) + Pad(patent, 17) +
               Pad(written, 15) + Pad(read, 9) + PadLeft(listed_text, 6) + "  " +
               PadLeft(Decimal(page_rows), 6) + "  " + PadLeft(Decimal(page_urls), 4));
   }
@@ -190,11 +204,48 @@ uint64_t BlankCitingRows(const ScratchRun& run, int64_t page) {
   return blank;
 }
 
+// The marks of a browser's save that a page holds, named.
+std::string BrowserMarkNames(uint32_t marks) {
+  static constexpr std::pair<uint32_t, const char*> kNames[] = {
+      {kSavedFromUrl, "a \"<!-- saved from url=\" line"},
+      {kCharsetMeta, "a charset= meta"},
+      {kQuotedValues, "quoted attribute values on its row or results lines"},
+      {kAbsoluteLinks, "absolute hit links"},
+      {kLowerCaseTags, "tags in lower case"},
+  };
+  std::string names;
+  for (const auto& [mark, name] : kNames) {
+    if ((marks & mark) != 0) names += (names.empty() ? "" : ", ") + std::string(name);
+  }
+  return names;
+}
+
+// A page of the site that is no hit list: a patent's document page (what
+// every URL of list2.txt opens) or the error text past the last hit page.
+void NotAHitListWarning(const std::string& name, const PageFacts& facts, bool marked, Writer* out) {
+  if (facts.kind == site::PageKind::kErrorText) {
+    out->Warn(name +
+              " is the search site's error text for a hit page past the last one (\"Error"
+              " #2000\"): the run stores nothing for it; leave it out");
+    return;
+  }
+  const std::string patent = Shown(facts.number, marked);
+  const std::string instead =
+      facts.cited ? "save in its place the hit list that its \"[Referenced By]\" link opens (the"
+                    " patents that cite " +
+                        patent + "), and that list's further hit pages as further pages"
+                  : "its page has no \"[Referenced By]\" link, so no patent cites " + patent +
+                        " and there is no hit list to save: leave it out";
+  out->Warn(name + " is the document page of patent " + patent +
+            " (what a URL of list2.txt opens), not a hit list: the run stores nothing for it; " +
+            instead);
+}
+
 // A page file that is empty, is none of the three kinds, or was rewritten by
 // a browser so that the run cannot read it. True when a warning was written; the page's other
 // warnings are then left out.
-bool UnreadPageWarning(const std::string& name, const PageFindings& page, const ScratchRun& run,
-                       Writer* out) {
+bool UnreadPageWarning(const std::string& name, const PageFindings& page, const PageFacts& facts,
+                       const ScratchRun& run, CheckStyle style, Writer* out) {
   if (page.kind != PageKind::kResults) return false;
   if (page.lines == 0) {
     out->Warn(name +
@@ -203,6 +254,10 @@ bool UnreadPageWarning(const std::string& name, const PageFindings& page, const 
     return true;
   }
   if (!page.results_line && (page.rewritten & 1u) == 0) {
+    if (facts.kind == site::PageKind::kDocument || facts.kind == site::PageKind::kErrorText) {
+      NotAHitListWarning(name, facts, style.marked, out);
+      return true;
+    }
     out->Warn(name +
               " is no page of search results: no line holds \"No patents have matched\","
               " \"<TITLE>Single\" or \"Results of Search\" (an error page, a login page or a"
@@ -210,8 +265,10 @@ bool UnreadPageWarning(const std::string& name, const PageFindings& page, const 
               " search's results in its place");
     return true;
   }
-  if (page.rewritten == 0) return false;
-  // The rewrite is named where it took a marker the run needs: the title of
+  // Saved by a browser only where the page holds what a browser's save
+  // changes; the site itself writes lower-case links in its navigation bar.
+  if (facts.browser_marks == 0) return false;
+  // The save is named where it took a marker the run needs: the title of
   // a single document, the count's "</B>:", the row marker "top>", the
   // "</A>" of a row line, or every row of a page that reports some.
   const double count = page.count.AsDouble();
@@ -230,13 +287,151 @@ bool UnreadPageWarning(const std::string& name, const PageFindings& page, const 
              Counted(page.listed, "row line") + " and stores " + Counted(page.rows, "row");
     if (blank > 0) effect += ", " + Decimal(blank) + " of them without a citing patent";
   }
-  out->Warn(name + " looks saved by a browser as a complete page (it holds " +
-            RewrittenNames(page.rewritten) + "): " + effect + "; " + kSaveHtmlOnly);
+  const std::string holds =
+      page.rewritten != 0 ? RewrittenNames(page.rewritten) : BrowserMarkNames(facts.browser_marks);
+  out->Warn(name + " looks saved by a browser as a complete page (it holds " + holds +
+            "): " + effect + "; " + kSaveHtmlOnly);
   return true;
 }
 
-void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle style,
-                  Writer* out) {
+const char* const kSaveReferenceSearch =
+    "save in its place the hit list of the reference search for the patent (REF/ and its"
+    " number)";
+
+// A searched patent as the run may take it: letters, digits and commas.
+bool IsPatentText(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter && !IsDigit(c) && c != ',') return false;
+  }
+  return true;
+}
+
+// A search that is not a reference search, or one typed with commas: the
+// run takes its searched patent from text that is no patent number, or
+// keeps the commas.
+void SearchWarnings(const std::string& name, const PageFindings& page, const PageFacts& facts,
+                    CheckStyle style, Writer* out) {
+  // As PATNR holds it: 15 bytes at most.
+  const std::string stored =
+      Shown(TrimView(std::string_view(page.patent).substr(0, 15)), style.marked);
+  const std::string query = Shown(facts.query, style.marked);
+  const bool reference = facts.query.find("REF/") != std::string::npos;
+  if (page.kind == PageKind::kSingleDocument &&
+      (!IsPatentText(TrimView(page.patent)) ||
+       (facts.kind == site::PageKind::kSingleDocument && !facts.query.empty() && !reference))) {
+    const std::string search =
+        facts.query.empty() || reference
+            ? "whose refresh line names no reference search (no REF/ and a number)"
+            : "of a search that is not a reference search (\"" + query + "\")";
+    out->Warn(name + " is the Single Document page " + search + ": the run stores \"" + stored +
+              "\" as the searched patent and writes a reference query for that text; " +
+              kSaveReferenceSearch);
+    return;
+  }
+  if (page.kind == PageKind::kResults && page.results_line &&
+      facts.kind == site::PageKind::kHitList && !facts.query.empty() && !reference) {
+    out->Warn(name + " is a hit list of a search that is not a reference search (\"" + query +
+              "\"): the run stores \"" + stored + "\" as the searched patent of its " +
+              Counted(page.rows, "row") + "; " + kSaveReferenceSearch);
+    return;
+  }
+  if (facts.searched_had_commas) {
+    out->Warn(name + ": the reference search was typed with commas (\"" + query +
+              "\"): the run stores the searched patent as \"" + stored +
+              "\", commas and all; search for REF/" + Shown(facts.searched, style.marked) +
+              " without commas and save that hit list in its place");
+  }
+}
+
+// Page names as a list: "p1.htm", "p1.htm and p2.htm", "p1.htm, p2.htm and p3.htm".
+std::string PageList(const std::vector<const PageFindings*>& pages) {
+  std::string names;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == pages.size() ? " and " : ", ") + PageFileName(pages[i]->page);
+  }
+  return names;
+}
+
+// The hits of 1..count that none of the hit ranges holds, as "1 to 50,
+// 101 to 323" (the first three gaps); "" when every hit is held.
+std::string MissingHits(std::vector<site::HitRange> held, uint64_t count) {
+  std::sort(held.begin(), held.end(),
+            [](const site::HitRange& a, const site::HitRange& b) { return a.first < b.first; });
+  std::vector<std::string> gaps;
+  uint64_t next = 1;
+  auto gap = [&](uint64_t from, uint64_t to) {
+    if (gaps.size() < 3) {
+      gaps.push_back(from == to ? Decimal(from) : Decimal(from) + " to " + Decimal(to));
+    } else if (gaps.size() == 3) {
+      gaps.push_back("more");
+    }
+  };
+  for (const site::HitRange& range : held) {
+    if (next > count) break;
+    if (range.first > next) gap(next, std::min(range.first - 1, count));
+    if (range.last >= next) next = range.last == UINT64_MAX ? UINT64_MAX : range.last + 1;
+  }
+  if (next <= count) gap(next, count);
+  std::string text;
+  for (size_t i = 0; i < gaps.size(); ++i) text += (i == 0 ? "" : ", ") + gaps[i];
+  return text;
+}
+
+// A search whose pages in 1..N (results pages with the same searched patent
+// and count) list fewer citing patents than it reports: one warning, at its
+// first page. A complete set of the search's hit pages gives none.
+void FewerListedWarning(const PageFindings& first, const std::vector<PageFacts>& facts,
+                        const ScratchRun& run, Writer* out) {
+  std::vector<const PageFindings*> set;
+  for (const PageFindings& other : run.pages) {
+    if (other.kind == PageKind::kResults && other.results_line &&
+        TrimView(other.patent) == TrimView(first.patent) && NumEqual(other.count, first.count)) {
+      set.push_back(&other);
+    }
+  }
+  const double reported = first.count.AsDouble();
+  const uint64_t count =
+      reported >= 1e18 ? uint64_t{1000000000000000000} : static_cast<uint64_t>(reported);
+  uint64_t listed = 0, rows = 0;
+  bool every_hits_line = true;
+  std::vector<site::HitRange> held;
+  for (const PageFindings* page : set) {
+    listed += page->listed;
+    rows += page->rows;
+    const PageFacts& page_facts = FactsOfPage(facts, page->page);
+    if (page_facts.hits) {
+      held.push_back(*page_facts.hits);
+    } else {
+      every_hits_line = false;
+    }
+  }
+  const std::string missing = every_hits_line ? MissingHits(held, count) : "";
+  if (listed >= count && missing.empty()) return;
+  const std::string read = ReadCount(first.count);
+  std::string warning;
+  if (set.size() == 1) {
+    warning = PageFileName(first.page) + " reports " + read + " citing patents but lists " +
+              Decimal(listed) + ": the run stores " + Counted(rows, "row") + " for it";
+  } else {
+    warning = PageList(set) + " (one search) report " + read + " citing patents but list " +
+              Decimal(listed) + ": the run stores " + Counted(rows, "row") + " for them";
+  }
+  if (!missing.empty()) {
+    warning += "; the folder lacks hits " + missing +
+               " of this search: save those hit pages too, as further pages";
+  } else {
+    warning +=
+        "; save the search's other hit pages too, as further pages (the site lists 50"
+        " hits a page)";
+  }
+  out->Warn(warning);
+}
+
+void PageWarnings(const FolderSurvey& survey, const std::vector<PageFacts>& facts,
+                  const ScratchRun& run, CheckStyle style, Writer* out) {
+  std::vector<std::pair<std::string, double>> searches_told;
   for (int64_t page = 1; page <= survey.pages; ++page) {
     std::string name = PageFileName(page);
     PageFile file = survey.page_files[static_cast<size_t>(page - 1)];
@@ -249,8 +444,17 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
                 " after \"Default\" takes it as an empty page that gives nothing");
     }
     const PageFindings* findings = FindingsOf(run, page);
-    if (findings == nullptr || findings->kind != PageKind::kResults) continue;
-    if (file == PageFile::kPresent && UnreadPageWarning(name, *findings, run, out)) continue;
+    if (findings == nullptr) continue;
+    const PageFacts& page_facts = FactsOfPage(facts, page);
+    if (findings->kind == PageKind::kSingleDocument && file == PageFile::kPresent) {
+      SearchWarnings(name, *findings, page_facts, style, out);
+    }
+    if (findings->kind != PageKind::kResults) continue;
+    if (file == PageFile::kPresent &&
+        UnreadPageWarning(name, *findings, page_facts, run, style, out)) {
+      continue;
+    }
+    if (file == PageFile::kPresent) SearchWarnings(name, *findings, page_facts, style, out);
     std::string written = Shown(WrittenCount(findings->count_text), style.marked);
     std::string read = ReadCount(findings->count);
     if (HasThousandsSeparator(written)) {
@@ -269,9 +473,12 @@ void PageWarnings(const FolderSurvey& survey, const ScratchRun& run, CheckStyle 
     }
     if (findings->count.AsDouble() >= 1 &&
         static_cast<double>(findings->listed) < findings->count.AsDouble()) {
-      out->Warn(name + " reports " + read + " citing patents but lists " +
-                Decimal(findings->listed) + ": the run stores " + Counted(findings->rows, "row") +
-                " for it");
+      std::pair<std::string, double> search(std::string(TrimView(findings->patent)),
+                                            findings->count.AsDouble());
+      if (std::find(searches_told.begin(), searches_told.end(), search) == searches_told.end()) {
+        searches_told.push_back(search);
+        FewerListedWarning(*findings, facts, run, out);
+      }
     }
     if (findings->count.AsDouble() < 1 && findings->listed > 0) {
       out->Warn(name + " lists " + Counted(findings->listed, "row") +
@@ -391,17 +598,18 @@ void AlertWarnings(const ScratchRun& run, Writer* out) {
 }  // namespace
 
 CheckReport FormatCheck(const std::string& folder_name, const FolderSurvey& survey,
-                        const ScratchRun& run, CheckStyle style) {
+                        const std::vector<PageFacts>& facts, const ScratchRun& run,
+                        CheckStyle style) {
   Writer out(style);
   out.Line("citewalk --check: pages 1 to " + Decimal(static_cast<uint64_t>(survey.pages)) + " in " +
            folder_name);
   out.Line("");
-  PageTable(survey, run, style, &out);
+  PageTable(survey, facts, run, style, &out);
   RowList(run, style, &out);
   out.Line("");
   CheckReport counted = out.Done();
   Writer warnings(style);
-  PageWarnings(survey, run, style, &warnings);
+  PageWarnings(survey, facts, run, style, &warnings);
   FolderWarnings(survey, run, &warnings);
   AlertWarnings(run, &warnings);
   CheckReport warned = warnings.Done();

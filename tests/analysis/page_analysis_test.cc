@@ -142,9 +142,16 @@ TEST(PageAnalysisTest, RowLines) {
   };
   const Case cases[] = {
       {"design number", page(Link("D512,345")), {Row("5123456", "9", "D512345")}},
-      {"link text of 10 bytes followed by a tag",
-       page(Link("12,345,678")),
+      {"link text of 10 bytes, not a number, followed by a tag",
+       page(Link("Full-Text.")),
        {Row("5123456", "9", "")}},
+      {"10 digits without commas followed by a tag",
+       page(Link("1234567890")),
+       {Row("5123456", "9", "")}},
+      {"commas in the wrong places", page(Link("1,0000,000")), {Row("5123456", "9", "")}},
+      {"a 19-byte number is cut to the field's 15",
+       page(Link("123,456,789,012,345")),
+       {Row("5123456", "9", "123456789012345")}},
       {"a later long link: text between its </A> and the next <",
        page(Link("7,654,321") + "<A HREF=/f>Full text page</A>tail<BR>"),
        {Row("5123456", "9", "tail")}},
@@ -167,6 +174,29 @@ TEST(PageAnalysisTest, RowLines) {
        {Row("6000000", "1", "61")}},
   };
   for (const Case& c : cases) CheckRun(c);
+}
+
+// Patents numbered 10,000,000 and above, and design patents from
+// D1,000,000 on: the site writes them with commas in 10 bytes or more, and
+// lists the newest first.
+TEST(PageAnalysisTest, NumbersOfTenBytesOrMore) {
+  const std::string site_row =
+      "<TD valign=top><A  HREF=/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF&p=1&u=%2Fnetahtml%2F"
+      "PTO%2Fsearch-adv.htm&r=1&f=G&l=50&d=PTXT&S1=6103599.UREF.&OS=ref/6103599&RS=REF/6103599>"
+      "11,009,630</A></TD>";
+  CheckRun({"as the site writes them, newest first",
+            {ResultsPage(Head("6103599", "7"),
+                         {site_row, Link("10,000,000"), Link("D1,000,000"), Link("RE1,234,567"),
+                          Link("PP1,234,567"), Link("9,999,999"), Link("D512,345")})},
+            {Row("6103599", "7", "11009630"), Row("6103599", "7", "10000000"),
+             Row("6103599", "7", "D1000000"), Row("6103599", "7", "RE1234567"),
+             Row("6103599", "7", "PP1234567"), Row("6103599", "7", "9999999"),
+             Row("6103599", "7", "D512345")}});
+  // The number's link is not the line's last: the text after the last one.
+  CheckRun({"a later link after an 8-digit number",
+            {ResultsPage(Head("6103599", "1"),
+                         {Link("11,009,630") + "<A HREF=/f>Full text page</A>tail<BR>"})},
+            {Row("6103599", "1", "tail")}});
 }
 
 TEST(PageAnalysisTest, CountsThatMatchNoPage) {

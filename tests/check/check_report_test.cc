@@ -35,7 +35,7 @@ TEST(CheckReportTest, WarningsStandOutOnlyOnATerminal) {
       {{true, true}, "\n\x1b[1;33m!! warning: p1.htm is missing", "51?[2J"},
   };
   for (const Case& c : cases) {
-    CheckReport report = FormatCheck("folder", survey, run, c.style);
+    CheckReport report = FormatCheck("folder", survey, {}, run, c.style);
     EXPECT_NE(report.text.find(c.warning), std::string::npos) << report.text;
     EXPECT_NE(report.text.find(std::string(" ") + c.patent + " "), std::string::npos)
         << report.text;

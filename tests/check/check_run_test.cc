@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "site/page.h"
 #include "support/run_citewalk.h"
+#include "support/site_pages.h"
 
 namespace citewalk::testing {
 namespace {
@@ -155,6 +157,45 @@ std::string HrefsQuoted(const std::string& page) {
   return quoted;
 }
 
+// Hits `first`.. of a search, `n` of them, newest first as the site lists
+// them: 8-digit numbers for the first 60 hits, 7-digit ones after them.
+std::vector<std::string> NewestFirst(uint64_t first, uint64_t n) {
+  std::vector<std::string> numbers;
+  for (uint64_t hit = first; hit < first + n; ++hit) {
+    numbers.push_back(
+        WithCommas(std::to_string(hit <= 60 ? 11009630 - hit * 1000 : 9999999 - hit * 1000)));
+  }
+  return numbers;
+}
+
+// Pages 1..3 of the 120 patents citing 6103599, as the site writes them in `era`.
+std::map<std::string, std::string> CompleteSet(Era era) {
+  return {{"p1.htm", SiteHitPage(era, "6103599", 120, 1, NewestFirst(1, 50))},
+          {"p2.htm", SiteHitPage(era, "6103599", 120, 2, NewestFirst(51, 50))},
+          {"p3.htm", SiteHitPage(era, "6103599", 120, 3, NewestFirst(101, 20))},
+          {"list.txt", "6103599\r\n"}};
+}
+
+// A 2020s hit page as a browser's "save as complete page" writes it: the
+// "saved from" line, cells in lower case with quoted values, absolute links.
+std::string BrowserSaved(std::string page) {
+  page =
+      "<!-- saved from url=(0071)http://patft.example/netacgi/nph-Parser?Sect1=PTO2 -->\n" + page;
+  auto replace_all = [&page](const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = page.find(from, at)) != std::string::npos; at += to.size()) {
+      page.replace(at, from.size(), to);
+    }
+  };
+  replace_all("<TD valign=top>", "<td valign=\"top\">");
+  replace_all("<A  HREF=/netacgi/", "<a href=\"http://patft.example/netacgi/");
+  for (size_t at = 0; (at = page.find("href=\"http://patft.example/", at)) != std::string::npos;) {
+    at = page.find('>', at);
+    page.insert(at, "\"");
+  }
+  replace_all("</A></TD>", "</a></td>");
+  return page;
+}
+
 std::vector<Folder> Folders() {
   std::map<std::string, std::string> sample;
   for (const auto& entry :
@@ -202,6 +243,71 @@ std::vector<Folder> Folders() {
         "p1.txt to p9.txt, citing.dbf, list0.txt",
         "the run shows an alert box 2 times: \"Error DBFNTX/1021  Data width error"}},
       {"no page at all", {{"list.txt", "5123456\r\n"}}, {}, 3, {"p1.htm is not in the folder"}},
+      {"a complete set of the 2020s: 8-digit patents first, a navigation bar",
+       CompleteSet(Era::k2020s),
+       {},
+       0,
+       {}},
+      {"a complete set of 2013-14", CompleteSet(Era::k2014), {}, 0, {}},
+      {"a set without its middle page",
+       {{"p1.htm", SiteHitPage(Era::k2014, "6103599", 120, 1, NewestFirst(1, 50))},
+        {"p2.htm", SiteHitPage(Era::k2014, "6103599", 120, 3, NewestFirst(101, 20))},
+        {"list.txt", "6103599\r\n"}},
+       {},
+       3,
+       {"p1.htm and p2.htm (one search) report 120 citing patents but list 70: the run stores 70 "
+        "rows for them; the folder lacks hits 51 to 100 of this search: save those hit pages too, "
+        "as further pages"}},
+      {"a 2020s page with a row of no citing patent is no browser's page",
+       {{"p1.htm", SiteHitPage(Era::k2020s, "6103599", 135, 2, {"9,000,001", "1234567890"})},
+        {"list.txt", "6103599\r\n"}},
+       {},
+       3,
+       {"p1.htm reports 135 citing patents but lists 2: the run stores 2 rows for it; the folder "
+        "lacks hits 1 to 50, 53 to 135 of this search"}},
+      {"a 2020s page saved by a browser",
+       {{"p1.htm", BrowserSaved(SiteHitPage(Era::k2020s, "6103599", 2, 1, NewestFirst(1, 2)))},
+        {"list.txt", "6103599\r\n"}},
+       {},
+       3,
+       {"p1.htm looks saved by a browser as a complete page (it holds </a>, valign=\"top\", "
+        "href=\" "
+        "where the search site writes </A>, valign=top, HREF= without quotes): the run reads its "
+        "count as 2, finds 0 row lines and stores 0 rows"}},
+      {"the site's other answers: documents, the error text, other searches",
+       {{"p1.htm", SiteDocument(Era::k2014, "6103599", "August 15, 2000", true, {"5666353"})},
+        {"p2.htm", SiteDocument(Era::k2020s, "11009630", "May 18, 2021", false, {"6103599"})},
+        {"p3.htm", std::string(site::kErrorText)},
+        {"p4.htm", SiteSingleDocument("(TTL/tennis+AND+racket)")},
+        {"p5.htm", SiteSingleDocument("REF/4088300")},
+        {"p6.htm",
+         [] {
+           std::string page = SiteHitPage(Era::k2014, "6103599", 2, 1, NewestFirst(1, 2));
+           return page.replace(page.find("REF/6103599</B>"), 11, "CCL/73/862");
+         }()},
+        {"p7.htm",
+         [] {
+           std::string page = SiteHitPage(Era::k2020s, "6103599", 2, 1, NewestFirst(1, 2));
+           return page.replace(page.find("REF/6103599</span>"), 11, "REF/6,103,599");
+         }()},
+        {"list.txt", "6103599\r\n"}},
+       {},
+       3,
+       {"p1.htm is the document page of patent 6103599 (what a URL of list2.txt opens), not a hit "
+        "list: the run stores nothing for it; save in its place the hit list that its "
+        "\"[Referenced By]\" link opens (the patents that cite 6103599)",
+        "p2.htm is the document page of patent 11009630 (what a URL of list2.txt opens), not a hit "
+        "list: the run stores nothing for it; its page has no \"[Referenced By]\" link, so no "
+        "patent cites 11009630 and there is no hit list to save: leave it out",
+        "p3.htm is the search site's error text for a hit page past the last one",
+        "p4.htm is the Single Document page of a search that is not a reference search "
+        "(\"(TTL/tennis+AND+racket)\"): the run stores \"TA HTTP-EQUIV=\" as the searched patent "
+        "and writes a reference query for that text",
+        "p6.htm is a hit list of a search that is not a reference search (\"CCL/73/862\"): the run "
+        "stores \"Results of Sear\" as the searched patent of its 2 rows",
+        "p7.htm: the reference search was typed with commas (\"REF/6,103,599\"): the run stores "
+        "the "
+        "searched patent as \"6,103,599\", commas and all; search for REF/6103599 without commas"}},
       {"pages saved by a browser as complete pages",
        {{"p1.htm", SavedCompletePage("5123456", "2", {"7,654,321", "D512,345"}, true)},
         {"p2.htm", SavedCompletePage("5222222", "2", {"6,100,001", "6,100,002"}, false)},

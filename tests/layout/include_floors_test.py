@@ -19,6 +19,7 @@ FLOORS = [
     ["walk"],
     ["fetch"],
     ["check"],
+    ["site"],
     ["batch"],
     # phases
     ["passes", "analysis", "urllist"],

@@ -1,6 +1,8 @@
 """Working directories for the end-to-end tests that compare two runs of
 citewalk byte for byte: saved pages and list.txt files made up here, and
-the sample of examples/."""
+the sample of examples/. Like the site's own hit lists, the pages list the
+newest patents first: 8-digit numbers (10,000,000 and above), then older
+ones."""
 import os
 
 
@@ -37,10 +39,11 @@ def no_match_page():
 
 def mixed_pages():
     return {
-        "p1.htm": results_page(b"5123456", 3, [b"7,654,321", b"7,012,345", b"6,999,001"]),
+        "p1.htm": results_page(b"5123456", 4, [b"11,009,630", b"7,654,321", b"7,012,345",
+                                               b"6,999,001"]),
         "p2.htm": single_page(b"4567890"),
         "p3.htm": no_match_page(),
-        "p4.htm": results_page(b"5000001", 2, [b"8,100,200", b"8,100,201", b"8,100,202"]),
+        "p4.htm": results_page(b"5000001", 2, [b"10,000,000", b"D1,000,000", b"8,100,202"]),
         "list.txt": b"5123456\r\n4567890\r\n5000001\r\n",
     }
 
@@ -49,10 +52,11 @@ def odd_line_end_pages():
     long_line = b"<TD valign=top>" + b"x" * 1500 + b"</TD>"
     return {
         # LF only, and a page that crosses many 512-byte chunks.
-        "p1.htm": results_page(b"6100000", 12, [b"9,%03d,111" % n for n in range(12)], b"\n"),
+        "p1.htm": results_page(b"6100000", 12, [b"10,%03d,111" % n for n in range(4)]
+                               + [b"9,%03d,111" % n for n in range(8)], b"\n"),
         # CR only, CR CR LF, no line end after the last line.
         "p2.htm": single_page(b"4000002", b"\r").rstrip(b"\r"),
-        "p3.htm": results_page(b"6200000", 2, [b"9,200,001", b"9,200,002"], b"\r\r\n"),
+        "p3.htm": results_page(b"6200000", 2, [b"11,200,001", b"9,200,002"], b"\r\r\n"),
         # NUL, 0x1A and bytes above 0x7F inside lines; a line over 999 bytes.
         "p4.htm": b"a\x00b\x1ac\xe9\xff\r\n" + long_line + b"\n" + no_match_page(),
         # Blank-only tail, so the last chunk is cut at its trailing blanks.
@@ -68,7 +72,7 @@ def many_pages():
             files["p%d.htm" % n] = single_page(b"40000%02d" % n)
         else:
             files["p%d.htm" % n] = results_page(b"51000%02d" % n, 1 + n % 2,
-                                                [b"7,000,%03d" % n, b"7,001,%03d" % n])
+                                                [b"10,000,%03d" % n, b"7,001,%03d" % n])
     return files
 
 

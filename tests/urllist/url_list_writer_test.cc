@@ -111,6 +111,9 @@ TEST(UrlListWriterTest, RowGroups) {
       {"a run longer than TC is split after TC rows",
        {ResultsPage("4567890", "2", {"1", "2", "3"}), ResultsPage("4567890", "1", {"4"})},
        {Pn("1"), Pn("2"), Ref("4567890")}},
+      {"8-digit patents, newest first",
+       {ResultsPage("6103599", "3", {"11,009,630", "10,000,000", "9,999,999"})},
+       {Pn("11009630"), Pn("10000000"), Pn("9999999")}},
       {"15-byte PATNR written whole", {SinglePage("123456789012345")}, {Ref("123456789012345")}},
   };
   for (const Case& c : cases) {

@@ -17,7 +17,8 @@
 #include <string>
 
 #include "fetch/fetch_settings.h"
-#include "fetch/site_reader.h"
+#include "site/judge.h"
+#include "site/page.h"
 #include "platform/http_client.h"
 
 namespace citewalk {

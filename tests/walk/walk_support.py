@@ -13,7 +13,7 @@ BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
 HITS_PER_PAGE = 50
 
 
-def make_site(seed=7, size=220, eight_digit=False, **more):
+def make_site(seed=7, size=220, eight_digit=True, **more):
     return StandinSite(seed=seed, size=size, eight_digit=eight_digit, **more).start()
 
 

@@ -88,6 +88,8 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
 
 // Maps a native error number to the DOS-style code.
 int DosCodeFromNative(int native_error);
+// A few words for a DOS-style code, for messages: "access denied".
+std::string DescribeOsCode(int code);
 
 // The local date: year (e.g. 2026), month 1-12, day 1-31.
 struct LocalDate {

@@ -149,9 +149,7 @@ platform::Failure DocumentStore::Load(bool check_files) {
 platform::Failure DocumentStore::Read() { return Load(false); }
 
 platform::Failure DocumentStore::Open() {
-  if (const int made = platform::MakeFolder(folder_); made != 0) {
-    return platform::Failure::Of("cannot make the folder " + folder_ + ": " + DescribeCode(made), made);
-  }
+  if (platform::Failure made = platform::MakeOwnFolder(folder_); !made.ok()) return made;
   if (platform::Failure loaded = Load(true); !loaded.ok()) return loaded;
   const std::string path = InFolder(folder_, kLogName);
   platform::OpenResult log = platform::OpenExclusive(path);

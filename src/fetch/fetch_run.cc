@@ -4,12 +4,28 @@
 
 #include "fetch/documents.h"
 #include "fetch/round_fetch.h"
+#include "platform/folder_lock.h"
 #include "platform/stop_signals.h"
 
 namespace citewalk {
 
+int TakeWalkLock(const std::string& folder, platform::FolderLock* lock) {
+  std::string holder;
+  platform::Failure failure;
+  if (lock->TryTake(folder, kWalkLockFile, &holder, &failure)) return kExitComplete;
+  if (!failure.ok()) {
+    std::fprintf(stderr, "citewalk: %s\n", failure.message().c_str());
+  } else {
+    std::fprintf(stderr, "citewalk: another walk or fetch holds this folder%s; one at a time\n",
+                 holder.empty() ? "" : (" (" + holder + ")").c_str());
+  }
+  return kExitFailed;
+}
+
 int RunFetch(const FetchCommand& command, platform::HttpClient& client) {
   platform::InstallStopSignals();
+  platform::FolderLock lock;
+  if (int held = TakeWalkLock(".", &lock); held != kExitComplete) return held;
   DocumentStore documents(kDocumentsFolder);
   if (platform::Failure opened = documents.Open(); !opened.ok()) {
     std::fprintf(stderr, "citewalk: %s\n", opened.message().c_str());

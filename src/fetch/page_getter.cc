@@ -19,6 +19,7 @@ std::string Describe(const platform::HttpResult& result) {
   std::string reason = result.reason;
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
   if (result.error == platform::HttpError::kTimeout) return "timed out (" + reason + ")";
+  if (result.error == platform::HttpError::kOffSite) return "a redirect off the site (" + reason + ")";
   return reason;
 }
 
@@ -34,6 +35,7 @@ GotPage PageGetter::Get(const std::string& url, const site::Request& request) {
   http.connect_timeout_seconds = settings_.connect_timeout_seconds;
   http.stall_timeout_seconds = settings_.stall_timeout_seconds;
   http.total_timeout_seconds = settings_.total_timeout_seconds;
+  http.max_body_bytes = settings_.max_page_bytes;
   GotPage got;
   for (int tries = 1;; ++tries) {
     if (requests_ > 0 && !platform::PauseUnlessStopped(next_wait_)) {
@@ -60,12 +62,12 @@ GotPage PageGetter::Get(const std::string& url, const site::Request& request) {
     ++requests_;
     next_wait_ = settings_.pause_seconds;
     got.status = result.status;
-    got.final_url = url;
+    got.final_url = result.final_url.empty() ? url : result.final_url;
     if (result.error == platform::HttpError::kCancelled || platform::StopRequested()) {
       got.outcome = GotPage::kStopped;
       return got;
     }
-    if (too_large) {
+    if (too_large || result.error == platform::HttpError::kTooLarge) {
       got.failure = "an answer larger than " + std::to_string(settings_.max_page_bytes) +
                     " bytes (" + kMaxPageBytesVariable + ")";
       got.outcome = GotPage::kFailed;

@@ -135,8 +135,8 @@ bool RoundFetcher::ReadItems() {
 }
 
 bool RoundFetcher::OpenTarget() {
-  if (const int made = platform::MakeFolder(job_.target); made != 0) {
-    Message("cannot make the folder " + job_.target + ": " + DescribeCode(made));
+  if (platform::Failure made = platform::MakeOwnFolder(job_.target, job_.base); !made.ok()) {
+    Message(made.message());
     return false;
   }
   const std::string log_path = InFolder(job_.target, kLogFile);

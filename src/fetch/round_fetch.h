@@ -43,6 +43,7 @@ struct RoundFetch {
   std::string source;              // the list's folder; empty when `start` is given
   std::vector<std::string> start;  // patents whose hit lists are asked for directly
   std::string target;              // the round's folder, made when missing
+  std::string base;                // the folder `target` lies in, when it is the walk's
   std::string server;
   bool documents = true;
   int round = 0;  // recorded with each document (0: a fetch by hand)

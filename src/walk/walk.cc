@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "fetch/documents.h"
+#include "fetch/fetch_run.h"
 #include "fetch/round_fetch.h"
 #include "fetch/url_list.h"
 #include "platform/exit_status.h"
+#include "platform/folder.h"
 #include "platform/stop_signals.h"
 #include "tables/citation_rows.h"
 #include "walk/round_run.h"
@@ -63,6 +65,8 @@ int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
                   "folder of its own");
     }
   }
+  platform::FolderLock lock;
+  if (int held = TakeWalkLock(start.string(), &lock); held != kExitComplete) return held;
   DocumentStore documents((start / kDocumentsFolder).string());
   if (platform::Failure opened = documents.Open(); !opened.ok()) {
     return Stop(kExitFailed, opened.message());
@@ -72,12 +76,19 @@ int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
   for (int round = 1; round <= settings.rounds; ++round) {
     if (platform::StopRequested()) return Interrupted();
     const fs::path folder = RoundFolder(start, round);
+    if (round >= 2 && fs::exists(fs::symlink_status(folder, error))) {
+      if (platform::Failure own = platform::CheckOwnFolder(folder.string(), start.string());
+          !own.ok()) {
+        return Stop(kExitFailed, own.message());
+      }
+    }
     RoundFacts facts = SurveyRound(folder, UpstreamList(start, round));
     RoundFetchResult fetched;
     bool fetched_now = false;
     if (!HasRun(facts) && (round >= 2 || !settings.from.empty())) {
       RoundFetch job;
       job.target = folder.string();
+      job.base = round == 1 ? std::string() : start.string();
       job.server = settings.server;
       job.documents = settings.documents;
       job.round = round;

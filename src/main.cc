@@ -21,6 +21,7 @@
 #include "fetch/lazy_http_client.h"
 #include "platform/exit_status.h"
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_faults.h"
 #include "urllist/search_server.h"
@@ -43,13 +44,13 @@ int Main(int argc, char** argv) {
   switch (options.command) {
     case Command::kHelp:
       citewalk::platform::PutStandardOutput(citewalk::HelpText());
-      return 0;
+      return citewalk::kExitComplete;
     case Command::kVersion:
       citewalk::platform::PutStandardOutput(citewalk::VersionText());
-      return 0;
+      return citewalk::kExitComplete;
     case Command::kUsageError:
       std::fprintf(stderr, "citewalk: %s\n%s\n", options.error.c_str(), citewalk::kUsageHint);
-      return citewalk::kUsageErrorStatus;
+      return citewalk::kExitUsage;
     case Command::kFetch:
     case Command::kRun:
     case Command::kCheck:
@@ -60,13 +61,13 @@ int Main(int argc, char** argv) {
   const std::string& vector_error = citewalk::VectorSettingError();
   if (!vector_error.empty()) {
     std::fprintf(stderr, "citewalk: %s\n", vector_error.c_str());
-    return 1;
+    return citewalk::kExitFailed;
   }
   citewalk::SearchServerSetting server =
       citewalk::ResolveSearchServer(std::getenv(citewalk::kSearchServerVariable));
   if (!server.error.empty()) {
     std::fprintf(stderr, "citewalk: %s\n", server.error.c_str());
-    return 1;
+    return citewalk::kExitFailed;
   }
   if (options.command == Command::kFetch || options.command == Command::kWalk) {
     citewalk::FetchSettings settings;

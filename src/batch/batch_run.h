@@ -12,8 +12,9 @@
 // has ended (cancel or "Quit") and winds down: open tables are closed as by
 // the close-down, the alternate output file is closed, data.dbf stays.
 //
-// The batch run (src/batch) is the top floor: it orders the phases, which
-// stand on the run's machinery in src/runtime; only main stands above it.
+// The batch run (src/batch) orders the phases, which stand on the run's
+// machinery in src/runtime; above it stand main and the check, which makes
+// the run on a scratch copy (check/scratch_run.h).
 #ifndef CITEWALK_BATCH_BATCH_RUN_H_
 #define CITEWALK_BATCH_BATCH_RUN_H_
 

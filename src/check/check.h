@@ -6,17 +6,15 @@
 // (scratch_run.h), and the report (check_report.h) goes to standard output;
 // a check that cannot be made says why on standard error. The cancel keys
 // and signals of a run stop the check too; its scratch folder is removed.
-// Returns the exit status: 0 without warnings, 3 with warnings, 1 when the
-// check failed or was cancelled.
+// Returns the exit status (platform/exit_status.h): kExitComplete without
+// warnings, kExitWarnings with warnings, kExitFailed when the check failed
+// or was cancelled.
 #ifndef CITEWALK_CHECK_CHECK_H_
 #define CITEWALK_CHECK_CHECK_H_
 
 #include <string>
 
 namespace citewalk {
-
-// Exit status of a check with warnings.
-inline constexpr int kCheckWarningStatus = 3;
 
 int RunCheck(long pages, const std::string& search_server);
 

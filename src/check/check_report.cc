@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/terminal_text.h"
 #include "text/text.h"
 
 namespace citewalk {
@@ -32,13 +33,7 @@ std::string Counted(uint64_t count, const std::string& thing) {
 // Page content as it may be shown: exact, or on a terminal without the
 // bytes that would drive it.
 std::string Shown(std::string_view text, bool marked) {
-  std::string shown(text);
-  if (!marked) return shown;
-  for (char& c : shown) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return shown;
+  return marked ? platform::ForTerminal(text, platform::EightBit::kKept) : std::string(text);
 }
 
 // The count as the page writes it: the run's cut of the results line up to
@@ -73,9 +68,9 @@ const PageFacts& FactsOfPage(const std::vector<PageFacts>& facts, int64_t page) 
   return page >= 1 && index < facts.size() ? facts[index] : kNoFacts;
 }
 
-std::string KindName(PageFile file, const PageFindings* findings, const PageFacts& facts) {
-  if (file == PageFile::kMissing) return "missing";
-  if (file == PageFile::kUnreadable) return "unreadable";
+std::string KindName(PageState file, const PageFindings* findings, const PageFacts& facts) {
+  if (file == PageState::kMissing) return "missing";
+  if (file == PageState::kUnreadable) return "unreadable";
   if (findings == nullptr) return "not reached";
   if (findings->lines == 0) return "empty";
   switch (findings->kind) {
@@ -117,7 +112,7 @@ void PageTable(const FolderSurvey& survey, const std::vector<PageFacts>& facts,
             Pad("count on page", 15) + Pad("read as", 9) + "listed  stored  URLs");
   uint64_t listed = 0;
   for (int64_t page = 1; page <= survey.pages; ++page) {
-    PageFile file = survey.page_files[static_cast<size_t>(page - 1)];
+    PageState file = survey.page_files[static_cast<size_t>(page - 1)];
     const PageFindings* findings = FindingsOf(run, page);
     std::string patent = "-", written = "-", read = "-", listed_text = "-";
     uint64_t page_rows = 0, page_urls = 0;
@@ -434,11 +429,11 @@ void PageWarnings(const FolderSurvey& survey, const std::vector<PageFacts>& fact
   std::vector<std::pair<std::string, double>> searches_told;
   for (int64_t page = 1; page <= survey.pages; ++page) {
     std::string name = PageFileName(page);
-    PageFile file = survey.page_files[static_cast<size_t>(page - 1)];
-    if (file == PageFile::kMissing && page < survey.last_present) {
+    PageState file = survey.page_files[static_cast<size_t>(page - 1)];
+    if (file == PageState::kMissing && page < survey.last_present) {
       out->Warn(name + " is missing: the run writes an empty " + TextPageName(page) +
                 " and gives nothing for page " + Decimal(static_cast<uint64_t>(page)));
-    } else if (file == PageFile::kUnreadable) {
+    } else if (file == PageState::kUnreadable) {
       out->Warn(name +
                 " cannot be read: the run shows an alert box (BASE/1001 Open error) for it, and"
                 " after \"Default\" takes it as an empty page that gives nothing");
@@ -446,15 +441,15 @@ void PageWarnings(const FolderSurvey& survey, const std::vector<PageFacts>& fact
     const PageFindings* findings = FindingsOf(run, page);
     if (findings == nullptr) continue;
     const PageFacts& page_facts = FactsOfPage(facts, page);
-    if (findings->kind == PageKind::kSingleDocument && file == PageFile::kPresent) {
+    if (findings->kind == PageKind::kSingleDocument && file == PageState::kPresent) {
       SearchWarnings(name, *findings, page_facts, style, out);
     }
     if (findings->kind != PageKind::kResults) continue;
-    if (file == PageFile::kPresent &&
+    if (file == PageState::kPresent &&
         UnreadPageWarning(name, *findings, page_facts, run, style, out)) {
       continue;
     }
-    if (file == PageFile::kPresent) SearchWarnings(name, *findings, page_facts, style, out);
+    if (file == PageState::kPresent) SearchWarnings(name, *findings, page_facts, style, out);
     std::string written = Shown(WrittenCount(findings->count_text), style.marked);
     std::string read = ReadCount(findings->count);
     if (HasThousandsSeparator(written)) {

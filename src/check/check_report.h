@@ -21,9 +21,9 @@
 // results of an earlier run that a run replaces, and every alert box the
 // run would show.
 //
-// `marked`: the text goes to a terminal; warnings begin with "!!" and bytes
-// below 0x20 in page content are shown as "?". `colour`: warnings are also
-// drawn in colour. Otherwise the text is plain and page content exact.
+// `marked`: the text goes to a terminal; warnings begin with "!!" and
+// control bytes in page content are shown as "?" (platform/terminal_text.h). `colour`: warnings are
+// also drawn in colour. Otherwise the text is plain and page content exact.
 #ifndef CITEWALK_CHECK_CHECK_REPORT_H_
 #define CITEWALK_CHECK_CHECK_REPORT_H_
 

@@ -113,9 +113,9 @@ FolderSurvey SurveyFolder(const fs::path& folder, int64_t pages) {
   survey.first_page_present = Exists(folder / PageFileName(1));
   for (int64_t page = 1; page <= pages; ++page) {
     fs::path file = folder / PageFileName(page);
-    PageFile state = PageFile::kMissing;
+    PageState state = PageState::kMissing;
     if (Exists(file)) {
-      state = Readable(file) ? PageFile::kPresent : PageFile::kUnreadable;
+      state = Readable(file) ? PageState::kPresent : PageState::kUnreadable;
       survey.last_present = page;
     }
     survey.page_files.push_back(state);

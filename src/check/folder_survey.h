@@ -16,7 +16,7 @@
 
 namespace citewalk {
 
-enum class PageFile { kPresent, kMissing, kUnreadable };
+enum class PageState { kPresent, kMissing, kUnreadable };
 
 // How list.txt is encoded, as far as its first bytes tell: single-byte text,
 // UTF-8 after a byte-order mark (EF BB BF), or UTF-16 (a byte-order mark
@@ -24,10 +24,10 @@ enum class PageFile { kPresent, kMissing, kUnreadable };
 enum class ListEncoding { kSingleByte, kByteOrderMark, kUtf16 };
 
 struct FolderSurvey {
-  int64_t pages = 0;                 // N, the page count a run is given
-  std::vector<PageFile> page_files;  // pages 1..N
-  int64_t last_present = 0;          // the highest page of 1..N whose file is there; 0: none
-  bool first_page_present = false;   // p1.htm, whatever N is
+  int64_t pages = 0;                  // N, the page count a run is given
+  std::vector<PageState> page_files;  // pages 1..N
+  int64_t last_present = 0;           // the highest page of 1..N whose file is there; 0: none
+  bool first_page_present = false;    // p1.htm, whatever N is
   bool list_present = false;
   bool list_readable = false;
   // Line ends of list.txt that are an LF or a CR alone: the run reads them

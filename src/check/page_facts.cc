@@ -80,7 +80,7 @@ PageFacts FactsOf(std::string_view bytes) {
 std::vector<PageFacts> ReadPageFacts(const fs::path& folder, const FolderSurvey& survey) {
   std::vector<PageFacts> all(static_cast<size_t>(survey.pages > 0 ? survey.pages : 0));
   for (size_t i = 0; i < all.size() && i < survey.page_files.size(); ++i) {
-    if (survey.page_files[i] != PageFile::kPresent) continue;
+    if (survey.page_files[i] != PageState::kPresent) continue;
     fs::path path = folder / PageFileName(static_cast<int64_t>(i + 1));
     std::error_code error;
     const uintmax_t size = fs::file_size(path, error);

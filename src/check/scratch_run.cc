@@ -25,13 +25,10 @@ class Recorder : public RunObserver {
 };
 
 // A new, empty folder under the system's temporary folder.
-bool MakeScratchFolder(fs::path* made, std::string* failure) {
+platform::Failure MakeScratchFolder(fs::path* made) {
   std::error_code error;
   fs::path base = fs::temp_directory_path(error);
-  if (error) {
-    *failure = "no temporary folder: " + error.message();
-    return false;
-  }
+  if (error) return platform::Failure::Of("no temporary folder: " + error.message(), error.value());
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path candidate = base / ("citewalk-check-" + std::to_string(random()));
@@ -44,13 +41,13 @@ bool MakeScratchFolder(fs::path* made, std::string* failure) {
         break;
       }
       *made = candidate;
-      return true;
+      return platform::Failure();
     }
     if (error) break;
   }
-  *failure = "cannot make a scratch folder in " + base.string() +
-             (error ? ": " + error.message() : std::string());
-  return false;
+  return platform::Failure::Of("cannot make a scratch folder in " + base.string() +
+                                   (error ? ": " + error.message() : std::string()),
+                               error.value());
 }
 
 // A copy readable and writable by the user alone (0600).
@@ -61,22 +58,20 @@ bool CopyPrivately(const fs::path& from, const fs::path& to, std::error_code* er
   return !*error;
 }
 
-bool CopyInputs(const fs::path& folder, const FolderSurvey& survey, const fs::path& scratch,
-                std::string* failure) {
+platform::Failure CopyInputs(const fs::path& folder, const FolderSurvey& survey,
+                             const fs::path& scratch) {
   std::error_code error;
   for (size_t i = 0; i < survey.page_files.size(); ++i) {
-    if (survey.page_files[i] != PageFile::kPresent) continue;
+    if (survey.page_files[i] != PageState::kPresent) continue;
     std::string name = PageFileName(static_cast<int64_t>(i) + 1);
     if (!CopyPrivately(folder / name, scratch / name, &error)) {
-      *failure = "cannot copy " + name + ": " + error.message();
-      return false;
+      return platform::Failure::Of("cannot copy " + name + ": " + error.message(), error.value());
     }
   }
   if (survey.list_readable && !CopyPrivately(folder / "list.txt", scratch / "list.txt", &error)) {
-    *failure = "cannot copy list.txt: " + error.message();
-    return false;
+    return platform::Failure::Of("cannot copy list.txt: " + error.message(), error.value());
   }
-  return true;
+  return platform::Failure();
 }
 
 // The rows of citing.dbf and the row count of cited.dbf, through the table
@@ -130,12 +125,15 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
                         const std::string& search_server, platform::Console* keyboard) {
   ScratchRun result;
   fs::path scratch;
-  if (!MakeScratchFolder(&scratch, &result.failure)) return result;
+  result.failure = MakeScratchFolder(&scratch);
+  if (!result.failure.ok()) return result;
   std::error_code error;
-  if (CopyInputs(folder, survey, scratch, &result.failure)) {
+  result.failure = CopyInputs(folder, survey, scratch);
+  if (result.failure.ok()) {
     fs::current_path(scratch, error);
     if (error) {
-      result.failure = "cannot enter the scratch folder: " + error.message();
+      result.failure = platform::Failure::Of("cannot enter the scratch folder: " + error.message(),
+                                             error.value());
     } else {
       // Nobody at the keyboard: the count typed at the prompt, "Default" at
       // every alert box that offers it, else "Quit"; what the run writes is
@@ -164,18 +162,20 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
       if (ReadBack(&result, &unread)) {
         AttachPagesAndUrls(recorder, &result);
       } else if (result.exit_status == 0 && !result.cancelled) {
-        result.failure = unread;
+        result.failure = platform::Failure::Of(unread);
       }
       fs::current_path(folder, error);
-      if (error && result.failure.empty()) {
-        result.failure = "cannot return to " + folder.string() + ": " + error.message();
+      if (error && result.failure.ok()) {
+        result.failure = platform::Failure::Of(
+            "cannot return to " + folder.string() + ": " + error.message(), error.value());
       }
     }
   }
   fs::remove_all(scratch, error);
-  if (error && result.failure.empty()) {
-    result.failure =
-        "cannot remove the scratch folder " + scratch.string() + ": " + error.message();
+  if (error && result.failure.ok()) {
+    result.failure = platform::Failure::Of(
+        "cannot remove the scratch folder " + scratch.string() + ": " + error.message(),
+        error.value());
   }
   return result;
 }

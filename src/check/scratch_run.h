@@ -5,8 +5,9 @@
 // and the batch run runs there with a scripted console (count N, "Default"
 // at every alert box that offers it) and an observer on the analysis and the
 // URL list. Then the citation table and the cited list table are read back
-// through the table layer, the process returns to the folder it was in,
-// and the scratch folder is removed. The working folder is only read.
+// through the table layer, the process changes to `folder` (not back to
+// wherever it was before the call; a failure before the run leaves it
+// there), and the scratch folder is removed. `folder` is only read.
 #ifndef CITEWALK_CHECK_SCRATCH_RUN_H_
 #define CITEWALK_CHECK_SCRATCH_RUN_H_
 
@@ -17,6 +18,7 @@
 
 #include "check/folder_survey.h"
 #include "platform/console.h"
+#include "platform/failure.h"
 #include "runtime/run_observer.h"
 
 namespace citewalk {
@@ -33,9 +35,9 @@ struct CheckedRow {
 };
 
 struct ScratchRun {
-  // Set when the check itself could not work (scratch folder, copies,
+  // Not ok when the check itself could not work (scratch folder, copies,
   // reading back); everything else is then unset.
-  std::string failure;
+  platform::Failure failure;
   int exit_status = 0;  // of the run
   bool cancelled = false;
   std::vector<PageFindings> pages;

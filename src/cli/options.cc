@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/exit_status.h"
 #include "text/seconds.h"
 
 namespace citewalk {
@@ -44,16 +45,16 @@ Options UsageError(std::string message) {
 
 // Every exit status of every form, a line or two each; a new status or form
 // is one more entry.
-struct ExitStatus {
-  int status;
+struct StatusLine {
+  ExitStatus status;
   const char* when;
 };
-constexpr ExitStatus kExitStatuses[] = {
-    {0,
+constexpr StatusLine kStatusLines[] = {
+    {kExitComplete,
      "the run finished or was cancelled; --check found nothing to warn\n"
      "     about; --fetch fetched every page; --walk did its rounds or a\n"
      "     round wrote no URL; --export wrote its files; --help, --version"},
-    {1,
+    {kExitFailed,
      "the run: a runtime error ended with \"Quit\"; --check: no copy could\n"
      "     be made, or it was cancelled; both: the setting is invalid; any:\n"
      "     standard output or standard error could not be written;\n"
@@ -61,20 +62,20 @@ constexpr ExitStatus kExitStatuses[] = {
      "     is invalid; --walk: a round's run ended with an error report or did\n"
      "     not finish, or a fetch could not start; --export: no finished run,\n"
      "     a table cannot be read, a file cannot be written, or dot failed"},
-    {2,
+    {kExitUsage,
      "an unknown option; --check with N not in digits or above 99999;\n"
      "     --fetch, --walk or --pause without a right argument"},
-    {3, "--check has warnings\n     --export: its files are written, with warnings"},
-    {4,
+    {kExitWarnings, "--check has warnings\n     --export: its files are written, with warnings"},
+    {kExitPagesMissing,
      "--fetch: pages are missing (each named on standard error); --walk:\n"
      "     a fetch left pages missing"},
-    {130, "--fetch or --walk was interrupted; run it again to go on"},
+    {kExitInterrupted, "--fetch or --walk was interrupted; run it again to go on"},
 };
 
 std::string ExitStatusText() {
   std::string text;
-  for (const ExitStatus& entry : kExitStatuses) {
-    text += "  " + std::to_string(entry.status) + "  " + entry.when + "\n";
+  for (const StatusLine& entry : kStatusLines) {
+    text += "  " + std::to_string(static_cast<int>(entry.status)) + "  " + entry.when + "\n";
   }
   return text;
 }

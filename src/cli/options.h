@@ -51,9 +51,6 @@ std::string VersionText();
 // The hint that follows a usage error on standard error.
 inline constexpr const char* kUsageHint = "Try 'citewalk --help' for more information.";
 
-// Exit status of a usage error.
-inline constexpr int kUsageErrorStatus = 2;
-
 }  // namespace citewalk
 
 #endif  // CITEWALK_CLI_OPTIONS_H_

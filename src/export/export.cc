@@ -51,7 +51,7 @@ std::vector<int64_t> PagesOfRows(const fs::path& folder, int64_t pages,
                                  const std::vector<CitationRow>& rows,
                                  const std::string& search_server) {
   ScratchRun run = RunInScratch(folder, SurveyFolder(folder, pages), search_server, nullptr);
-  if (!run.failure.empty() || run.exit_status != 0 || run.cancelled || !SameRows(run.rows, rows)) {
+  if (!run.failure.ok() || run.exit_status != 0 || run.cancelled || !SameRows(run.rows, rows)) {
     return {};
   }
   std::vector<int64_t> found;
@@ -86,7 +86,7 @@ int MakePicture(const fs::path& start) {
   command.arguments = {"-Tsvg", "-o", "walk.svg.part", "walk.dot"};
   command.directory = start.string();
   platform::ChildResult made = platform::RunChild(command);
-  if (!made.failure.empty()) return Fail(made.failure);
+  if (!made.failure.ok()) return Fail(made.failure.message());
   if (made.exit_status != 0 || fs::file_size(start / "walk.svg.part", error) == 0 || error) {
     fs::remove(start / "walk.svg.part", error);
     return Fail(dot + " did not make the picture: walk.svg is not made");

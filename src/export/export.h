@@ -23,9 +23,11 @@
 
 #include <string>
 
+#include "platform/exit_status.h"
+
 namespace citewalk {
 
-inline constexpr int kExportWarningStatus = 3;
+inline constexpr int kExportWarningStatus = kExitWarnings;
 
 int RunExport(const std::string& search_server);
 

@@ -7,6 +7,7 @@
 #include "fetch/crc32.h"
 #include "fetch/page_file.h"
 #include "fetch/url_list.h"
+#include "platform/dos_codes.h"
 #include "platform/folder.h"
 
 namespace citewalk {
@@ -128,7 +129,7 @@ platform::Failure DocumentStore::Load(bool check_files) {
   const std::string path = InFolder(folder_, kLogName);
   const int code = ReadPieces(path, [&](const char* d, size_t n) { bytes.append(d, n); });
   if (code == 2) return {};
-  if (code != 0) return platform::Failure::Of("cannot read " + path + ": " + DescribeCode(code), code);
+  if (code != 0) return platform::Failure::Of("cannot read " + path + ": " + platform::DescribeDosCode(code), code);
   size_t start = 0;
   while (start < bytes.size()) {
     const size_t end = bytes.find('\n', start);
@@ -155,7 +156,7 @@ platform::Failure DocumentStore::Open() {
   platform::OpenResult log = platform::OpenExclusive(path);
   if (log.file == platform::kNoFile && log.os_code == 2) log = platform::CreateExclusive(path);
   if (log.file == platform::kNoFile) {
-    return platform::Failure::Of("cannot write " + path + ": " + DescribeCode(log.os_code), log.os_code);
+    return platform::Failure::Of("cannot write " + path + ": " + platform::DescribeDosCode(log.os_code), log.os_code);
   }
   log_ = log.file;
   const int64_t size = platform::FileSize(log_);
@@ -187,18 +188,15 @@ platform::Failure DocumentStore::Keep(const DocumentRecord& given, const std::st
   Crc32 crc;
   crc.Add(bytes.data(), bytes.size());
   record.crc = crc.Value();
-  PartFile file(folder_, FileName(record.patent));
-  int code = file.Open();
-  if (code == 0 && !file.Write(bytes.data(), bytes.size())) code = file.error();
-  if (code == 0) code = file.Commit();
-  if (code != 0) {
-    return platform::Failure::Of("cannot write " + file.path() + ": " + DescribeCode(code), code);
+  if (platform::Failure kept = KeepWhole(folder_, FileName(record.patent), bytes); !kept.ok()) {
+    return kept;
   }
+  int code = 0;
   const std::string line = FormatDocumentLine(record);
   if (platform::WriteAt(log_, line.data(), line.size(), log_end_, &code) !=
       static_cast<int64_t>(line.size())) {
     return platform::Failure::Of(
-        "cannot add to " + InFolder(folder_, kLogName) + ": " + DescribeCode(code), code);
+        "cannot add to " + InFolder(folder_, kLogName) + ": " + platform::DescribeDosCode(code), code);
   }
   log_end_ += line.size();
   Index(record);

@@ -10,6 +10,7 @@
 #include "fetch/page_file.h"
 #include "fetch/page_getter.h"
 #include "fetch/url_list.h"
+#include "platform/dos_codes.h"
 #include "platform/file.h"
 #include "platform/folder.h"
 #include "platform/status_line.h"
@@ -112,7 +113,7 @@ bool RoundFetcher::ReadItems() {
   const std::string list_path = InFolder(job_.source, kUrlList);
   const int read = ReadPieces(list_path, [&](const char* d, size_t n) { list.append(d, n); });
   if (read != 0) {
-    Message("cannot read " + list_path + ": " + DescribeCode(read) +
+    Message("cannot read " + list_path + ": " + platform::DescribeDosCode(read) +
             " (a run writes it; run citewalk first)");
     return false;
   }
@@ -143,7 +144,7 @@ bool RoundFetcher::OpenTarget() {
   platform::OpenResult log = platform::OpenExclusive(log_path);
   if (log.file == platform::kNoFile && log.os_code == 2) log = platform::CreateExclusive(log_path);
   if (log.file == platform::kNoFile) {
-    Message("cannot write " + log_path + ": " + DescribeCode(log.os_code) +
+    Message("cannot write " + log_path + ": " + platform::DescribeDosCode(log.os_code) +
             (log.os_code == 32 ? " (is another fetch writing into this folder?)" : ""));
     return false;
   }
@@ -154,7 +155,7 @@ bool RoundFetcher::OpenTarget() {
     int code = 0;
     const int64_t got = platform::Read(log_file_, buffer.data(), buffer.size(), &code);
     if (got < 0) {
-      Message("cannot read " + log_path + ": " + DescribeCode(code));
+      Message("cannot read " + log_path + ": " + platform::DescribeDosCode(code));
       return false;
     }
     if (got == 0) break;
@@ -293,14 +294,11 @@ bool RoundFetcher::KeptPage(long page, const std::string& url, const site::Reque
 }
 
 bool RoundFetcher::PutPage(long page, const std::string& url, const GotPage& got) {
-  PartFile file(job_.target, PageName(page));
-  int code = file.Open();
-  if (code == 0 && !file.Write(got.bytes.data(), got.bytes.size())) code = file.error();
-  if (code == 0) code = file.Commit();
-  if (code != 0) {
-    Message("cannot write " + file.path() + ": " + DescribeCode(code));
+  if (platform::Failure kept = KeepWhole(job_.target, PageName(page), got.bytes); !kept.ok()) {
+    Message(kept.message());
     return false;
   }
+  int code = 0;
   Crc32 crc;
   crc.Add(got.bytes.data(), got.bytes.size());
   LogEntry entry{page, got.status, got.bytes.size(), crc.Value(), url, got.final_url};
@@ -310,7 +308,7 @@ bool RoundFetcher::PutPage(long page, const std::string& url, const GotPage& got
     log_end_ += line.size();
   } else {
     // Without its entry the page is fetched again next time; nothing lies.
-    Message("cannot add to " + InFolder(job_.target, kLogFile) + ": " + DescribeCode(code));
+    Message("cannot add to " + InFolder(job_.target, kLogFile) + ": " + platform::DescribeDosCode(code));
   }
   return true;
 }
@@ -388,16 +386,10 @@ bool RoundFetcher::FetchHitList(const std::string& patent) {
 
 void RoundFetcher::Finish() {
   status_line_.Clear();
-  PartFile list(job_.target, kNumberList);
-  int code = list.Open();
-  for (const std::string& number : numbers_) {
-    if (code != 0) break;
-    const std::string line = number + "\r\n";
-    if (!list.Write(line.data(), line.size())) code = list.error();
-  }
-  if (code == 0) code = list.Commit();
-  if (code != 0) {
-    Message("cannot write " + list.path() + ": " + DescribeCode(code));
+  std::string list;
+  for (const std::string& number : numbers_) list += number + "\r\n";
+  if (platform::Failure kept = KeepWhole(job_.target, kNumberList, list); !kept.ok()) {
+    Message(kept.message());
     if (result_.status == kExitComplete) result_.status = kExitFailed;
   }
   platform::SyncFolder(job_.target);

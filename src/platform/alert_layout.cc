@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/terminal_text.h"
+
 namespace citewalk::platform {
 
 namespace {
@@ -10,15 +12,6 @@ constexpr size_t kMaxTextWidth = 60;
 constexpr size_t kMargin = 2;     // blanks between the frame and the text
 constexpr size_t kChoiceGap = 2;  // blanks between two choices
 constexpr size_t kFixedRows = 5;  // two frame rows, two blank rows, the choices
-
-std::string Shown(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return shown;
-}
 
 std::string Centred(const std::string& text, size_t width) {
   std::string row(width, ' ');
@@ -57,7 +50,7 @@ AlertLayout LayOutAlert(const AlertView& view, int screen_columns, int screen_ro
 
   std::vector<std::string> text_rows;
   for (const std::string& line : view.lines) {
-    for (std::string& piece : BreakAtBlanks(Shown(line), text_width)) {
+    for (std::string& piece : BreakAtBlanks(ForTerminal(line, EightBit::kKept), text_width)) {
       text_rows.push_back(std::move(piece));
     }
   }
@@ -70,7 +63,7 @@ AlertLayout LayOutAlert(const AlertView& view, int screen_columns, int screen_ro
   for (const std::string& choice : view.choices) {
     if (!choice_line.empty()) choice_line.append(kChoiceGap, ' ');
     choice_offsets.push_back(choice_line.size());
-    layout.spot_texts.push_back(" " + Shown(choice) + " ");
+    layout.spot_texts.push_back(" " + ForTerminal(choice, EightBit::kKept) + " ");
     choice_line += layout.spot_texts.back();
   }
 

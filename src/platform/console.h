@@ -4,25 +4,14 @@
 // the terminal into raw mode (no echo by the terminal, no line editing,
 // Ctrl+C delivered as a key) and restores it exactly when Restore() is called
 // or the process ends by a signal. Otherwise keys are decoded from standard
-// input byte by byte. In both modes ReadKey() returns decoded keys, and
-// PollCancel() looks without waiting for Alt+C or Ctrl+Break (or SIGINT),
-// keeping other keys queued in order for the next ReadKey().
+// input byte by byte. Output is exact bytes in both: nothing is added or
+// translated except where WriteReport() says.
 //
-// Write() puts exact bytes on standard output at the cursor; WriteError()
-// exact bytes on standard error. Neither adds or translates anything.
-// WriteReport() writes a report that ends the run (the error report, the
-// cancel report) to standard error and, when standard error is a terminal
-// and the report does not already end in a line break, adds CR LF so that
-// the shell's prompt starts on a line of its own. Redirected, the report's
-// bytes are all that is written.
-//
-// SIGINT counts as Ctrl+Break. SIGTERM, SIGHUP and SIGQUIT ask the run to end: from
-// then on PollCancel() is always true and ReadKey() returns kTerminate, so
-// the run closes its tables and the terminal is restored. A SIGINT that
-// comes while ReadKey() waits also gives kTerminate (the alert box, where
-// Ctrl+Break does nothing, must not keep a signalled run waiting). Writes
-// to the standard streams that wait (a full pipe) end when one of these
-// signals comes.
+// While it is open the console holds the stop signals (stop_signals.h): a
+// break (SIGINT) counts as Ctrl+Break; an end (SIGTERM, SIGHUP, SIGQUIT)
+// makes the run close its tables and restore the terminal (see ReadKey()
+// and PollCancel()); and a write to a standard stream that waits (a full
+// pipe) ends when either comes.
 #ifndef CITEWALK_PLATFORM_CONSOLE_H_
 #define CITEWALK_PLATFORM_CONSOLE_H_
 
@@ -86,8 +75,14 @@ class Console {
   // True when standard error is a terminal (on Windows: a console).
   virtual bool error_is_terminal() const = 0;
 
+  // Exact bytes on standard output at the cursor, and on standard error.
   virtual void Write(std::string_view bytes) = 0;
   virtual void WriteError(std::string_view bytes) = 0;
+  // A report that ends the run (the error report, the cancel report) on
+  // standard error; when standard error is a terminal and the report does
+  // not already end in a line break, CR LF follows, so that the shell's
+  // prompt starts on a line of its own. Redirected, the report's bytes are
+  // all that is written.
   void WriteReport(std::string_view report) {
     WriteError(report);
     bool ends_line = report.size() >= 2 && report.substr(report.size() - 2) == "\r\n";
@@ -98,9 +93,13 @@ class Console {
   // column, and the character there is blanked; the cursor stays on it.
   virtual void EchoBackspace() { Write("\b \b"); }
 
-  // Waits for the next key.
+  // Waits for the next key. After an end request it gives kTerminate, and
+  // so does a SIGINT that comes while it waits (the alert box, where
+  // Ctrl+Break does nothing, must not keep a signalled run waiting).
   virtual Key ReadKey() = 0;
-  // True when a cancel key is waiting (it is consumed); never blocks.
+  // True when a cancel key (Alt+C, Ctrl+Break, a break) is waiting; it is
+  // consumed, other keys stay queued in order for ReadKey(). Never blocks.
+  // Always true after an end request.
   virtual bool PollCancel() = 0;
 
   // Draws the alert box over the screen (terminal) or writes it as plain

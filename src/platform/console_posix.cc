@@ -39,14 +39,14 @@
 #include "platform/alert_layout.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/stop_signals.h"
 #include "platform/stream_faults.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal_posix.h"
 
 namespace citewalk::platform {
 
 namespace {
 
-namespace signals = terminal_signals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kInput = 0;
@@ -73,16 +73,16 @@ constexpr int kInterruptedWriteMs = 500;
 // Writes all of `bytes` to a standard stream, which may be a full pipe or a
 // stalled terminal. A signal that ends the run stops the wait: it
 // interrupts the write, and for a stream that is no terminal the handler
-// also puts the null device in its place (see terminal_signals.h), which
+// also puts the null device in its place (see terminal_posix.h), which
 // closes the gap between looking at the flags and the write. A terminal
 // keeps its place, so that it can still be given back its screen and
 // modes. Once the run is being ended, a stream gets half a second for what
 // is left, so that the cancel report cannot keep a run alive either.
-void WriteAll(int fd, std::string_view bytes, bool terminal) {
+void WriteAll(int fd, std::string_view bytes, bool to_terminal) {
   Clock::time_point deadline{};
   while (!bytes.empty()) {
     size_t count = bytes.size();
-    if (signals::Interrupted()) {
+    if (StopRequested()) {
       if (deadline == Clock::time_point{}) {
         deadline = Clock::now() + std::chrono::milliseconds(kInterruptedWriteMs);
       }
@@ -93,9 +93,9 @@ void WriteAll(int fd, std::string_view bytes, bool terminal) {
       if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return;
       count = std::min<size_t>(count, PIPE_BUF);  // room that poll() vouches for
     }
-    if (!terminal) signals::BeginStreamWrite(fd);
+    if (!to_terminal) terminal::BeginStreamWrite(fd);
     ssize_t written = ::write(fd, bytes.data(), count);
-    if (!terminal) signals::EndStreamWrite();
+    if (!to_terminal) terminal::EndStreamWrite();
     if (written > 0) {
       if (fd == kError) NoteErrorStreamEnd(bytes[static_cast<size_t>(written) - 1]);
       bytes.remove_prefix(static_cast<size_t>(written));
@@ -105,8 +105,8 @@ void WriteAll(int fd, std::string_view bytes, bool terminal) {
       struct pollfd ready {
         fd, POLLOUT, 0
       };
-      (void)::poll(&ready, 1, signals::Interrupted() ? kInterruptedWriteMs : -1);
-      if (signals::Interrupted()) return;
+      (void)::poll(&ready, 1, StopRequested() ? kInterruptedWriteMs : -1);
+      if (StopRequested()) return;
     } else {
       // The stream is gone (a closed reader) or failed; the run goes on and
       // a failure other than a closed reader decides its exit status.
@@ -199,14 +199,15 @@ class PosixConsole : public Console {
 };
 
 void PosixConsole::Start(const struct termios* saved) {
-  signals::Install();
+  HoldStopSignals();
+  terminal::Install();
   if (!terminal_ || saved == nullptr) return;
   saved_ = *saved;
   struct termios raw = saved_;
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  signals::SetTerminal(kInput, &saved_);
+  terminal::SetTerminal(kInput, &saved_);
   if (tcsetattr(kInput, TCSANOW, &raw) == 0) raw_ = true;
 }
 
@@ -279,7 +280,7 @@ void PosixConsole::EchoBackspace() {
 }
 
 void PosixConsole::ScreenSize(int* columns, int* rows) {
-  if (columns_ == 0 || signals::TakeResize()) {
+  if (columns_ == 0 || terminal::TakeResize()) {
     struct winsize size {};
     if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
       columns_ = size.ws_col;
@@ -355,11 +356,11 @@ void PosixConsole::FlushLoneEscape(Clock::time_point now) {
 }
 
 void PosixConsole::WaitForInput(int timeout_ms) {
-  struct pollfd watch[2] = {{kInput, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
+  struct pollfd watch[2] = {{kInput, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
   nfds_t count = watch[1].fd >= 0 ? 2 : 1;
   int ready = ::poll(watch, count, timeout_ms);
   if (ready <= 0) return;  // a signal or the time ran out
-  if (count == 2 && (watch[1].revents & POLLIN)) signals::DrainWake();
+  if (count == 2 && (watch[1].revents & POLLIN)) terminal::DrainWake();
   if (watch[0].revents & POLLNVAL) {
     EndInput();
   } else if (watch[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -372,7 +373,7 @@ Key PosixConsole::ReadKey() {
   for (;;) {
     // A signal ends whatever waits for a key: the count prompt is
     // cancelled, the alert box takes "Quit".
-    if (signals::EndRequested() || signals::TakeBreak()) return Key{KeyKind::kTerminate};
+    if (EndRequested() || TakeBreak()) return Key{KeyKind::kTerminate};
     if (!queue_.empty()) return Unqueue();
     if (input_ended_) return Key{KeyKind::kEndOfInput};
     int timeout_ms = -1;
@@ -396,11 +397,11 @@ bool PosixConsole::PollCancel() {
   // already read ahead is taken at once.
   if (queued_cancels_ == 0 && ++calls_since_check_ < kCallsPerCheck) return false;
   calls_since_check_ = 0;
-  if (signals::EndRequested()) {
+  if (EndRequested()) {
     end_seen_ = true;
     return true;
   }
-  if (signals::TakeBreak()) return true;
+  if (TakeBreak()) return true;
   if (TakeQueuedCancel()) return true;
   Clock::time_point now = Clock::now();
   if (now - last_poll_ < kPollInterval) return false;
@@ -433,7 +434,7 @@ std::vector<Console::ChoiceSpot> PosixConsole::DrawAlert(const AlertView& view) 
   std::string screen;
   if (!alert_up_) {
     alert_up_ = true;
-    signals::SetAlertScreen(kOutput, true);
+    terminal::SetAlertScreen(kOutput, true);
     screen += kEnterAlertScreen;
   }
   for (size_t i = 0; i < layout.rows.size(); ++i) {
@@ -459,8 +460,8 @@ std::vector<Console::ChoiceSpot> PosixConsole::DrawAlert(const AlertView& view) 
 
 void PosixConsole::EraseAlert() {
   if (!alert_up_) return;
-  WriteAll(kOutput, signals::kLeaveAlertScreen, true);
-  signals::SetAlertScreen(kOutput, false);
+  WriteAll(kOutput, terminal::kLeaveAlertScreen, true);
+  terminal::SetAlertScreen(kOutput, false);
   alert_up_ = false;
 }
 
@@ -472,13 +473,14 @@ void PosixConsole::Restore() {
   if (raw_) {
     // A run that a signal ends does not wait for a stalled terminal to take
     // its output; a signal that comes during the wait ends it.
-    while (tcsetattr(kInput, signals::Interrupted() ? TCSANOW : TCSADRAIN, &saved_) != 0 &&
+    while (tcsetattr(kInput, StopRequested() ? TCSANOW : TCSADRAIN, &saved_) != 0 &&
            errno == EINTR) {
     }
     raw_ = false;
   }
-  signals::SetTerminal(-1, nullptr);
-  signals::Uninstall();
+  terminal::SetTerminal(-1, nullptr);
+  terminal::Uninstall();
+  ReleaseStopSignals();
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // Enter), mouse input on, quick-edit off so that clicks reach us. Ctrl+Break
 // always arrives as a console control event, and so does Ctrl+C where the
 // console is a terminal under Wine (the terminal's interrupt signal); the
-// handler only raises a flag, which ReadKey() and PollCancel() look at.
+// stop signals' control handler (stop_signals.h) only raises a flag, which
+// ReadKey() and PollCancel() look at.
 // Output goes to the standard handles as exact bytes, at the cursor.
 //
 // The alert box, laid out by LayOutAlert(), is drawn straight into the
@@ -21,7 +22,6 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <atomic>
 #include <deque>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@
 #include "platform/alert_layout.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/stop_signals.h"
 #include "platform/stream_faults.h"
 
 namespace citewalk::platform {
@@ -45,29 +46,6 @@ constexpr wchar_t kTopLeft = 0x250C, kTopRight = 0x2510, kBottomLeft = 0x2514,
 
 // Standard input is looked at, without waiting, at most this often.
 constexpr ULONGLONG kPollIntervalMs = 20;
-
-std::atomic<bool> g_break_pressed{false};
-std::atomic<bool> g_end_requested{false};
-
-// Runs on a thread of its own, started by the system.
-BOOL WINAPI OnControlEvent(DWORD event) {
-  switch (event) {
-    case CTRL_BREAK_EVENT:
-    case CTRL_C_EVENT:  // pipe mode, or a terminal's interrupt under Wine
-      g_break_pressed.store(true);
-      return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      // The process ends when this handler returns; give the run the time
-      // the system allows to close its tables, then let it end anyway.
-      g_end_requested.store(true);
-      ::Sleep(4000);
-      return FALSE;
-    default:
-      return FALSE;
-  }
-}
 
 bool IsConsole(HANDLE handle, DWORD* mode) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, mode);
@@ -225,7 +203,7 @@ class WindowsConsole : public Console {
       ::SetConsoleMode(in_, ENABLE_EXTENDED_FLAGS | ENABLE_MOUSE_INPUT);
       mode_changed_ = true;
     }
-    ::SetConsoleCtrlHandler(OnControlEvent, TRUE);
+    HoldStopSignals();
   }
 
   ~WindowsConsole() override { Restore(); }
@@ -259,8 +237,8 @@ class WindowsConsole : public Console {
 
   Key ReadKey() override {
     for (;;) {
-      if (g_end_requested.load()) return Key{KeyKind::kTerminate};
-      if (g_break_pressed.exchange(false)) return Key{KeyKind::kCtrlBreak};
+      if (EndRequested()) return Key{KeyKind::kTerminate};
+      if (TakeBreak()) return Key{KeyKind::kCtrlBreak};
       if (!pending_.empty()) {
         Key key = pending_.front();
         pending_.pop_front();
@@ -276,8 +254,8 @@ class WindowsConsole : public Console {
   }
 
   bool PollCancel() override {
-    if (g_end_requested.load()) return true;
-    if (g_break_pressed.exchange(false)) return true;
+    if (EndRequested()) return true;
+    if (TakeBreak()) return true;
     if (TakeQueuedCancel()) return true;
     const ULONGLONG now = ::GetTickCount64();
     if (now - last_poll_ < kPollIntervalMs) return false;
@@ -370,6 +348,10 @@ class WindowsConsole : public Console {
     if (mode_changed_) {
       ::SetConsoleMode(in_, saved_in_mode_);
       mode_changed_ = false;
+    }
+    if (!released_) {
+      released_ = true;
+      ReleaseStopSignals();
     }
   }
 
@@ -468,6 +450,7 @@ class WindowsConsole : public Console {
   bool err_is_console_ = false;
   DWORD saved_in_mode_ = 0;
   bool mode_changed_ = false;
+  bool released_ = false;  // the stop signals given back
 
   KeyDecoder decoder_;
   bool input_ended_ = false;

@@ -1,15 +1,9 @@
 // Raw files of the working directory, behind one small platform layer.
 //
 // Every read and write is one operating-system call; nothing is buffered.
-// Failures come back as DOS-style error codes, the codes that the error
-// reports show, mapped from the native error:
-//   2 file not found, 3 path not found, 4 too many open files,
-//   5 access denied (also a read-only file system, a symbolic link where a
-//   file is created or opened for writing, and a name that is no regular
-//   file: a directory, FIFO or device), 32 held by another program (an
-//   exclusive lock taken elsewhere; on POSIX also a record lock, fcntl() or
-//   open-file-description, on a file to be written or deleted), 80 file
-//   exists, 112 disk full (also a file-size limit), 31 any other failure.
+// Failures come back as DOS-style error codes (dos_codes.h); a file held by
+// another program is kSharingViolation (on POSIX also a record lock,
+// fcntl() or open-file-description, on a file to be written or deleted).
 // Files created or opened for writing are held exclusively: on POSIX an
 // exclusive non-blocking flock(), so another program that honours locks is
 // kept out and the second opener gets 32. Files opened for reading are
@@ -24,14 +18,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos_codes.h"
+
 namespace citewalk::platform {
 
 // A native file: a descriptor on POSIX, a HANDLE value on Windows.
 using NativeFile = intptr_t;
 inline constexpr NativeFile kNoFile = -1;
-
-// DOS-style code for "any other failure".
-inline constexpr int kOtherError = 31;
 
 struct OpenResult {
   NativeFile file = kNoFile;
@@ -41,7 +34,7 @@ struct OpenResult {
 };
 
 // Opens an existing file for reading only, shared with other programs; a
-// file that another program holds exclusively gives 32.
+// file that another program holds exclusively gives kSharingViolation.
 OpenResult OpenForRead(const std::string& name);
 // Creates the file, or truncates an existing one to 0 bytes, for reading and
 // writing, held exclusively.
@@ -58,7 +51,7 @@ int64_t ReadAt(NativeFile file, void* buffer, size_t count, uint64_t offset, int
 int64_t WriteAt(NativeFile file, const void* data, size_t count, uint64_t offset, int* os_code);
 // Makes sure the file has room for its first `size` bytes, so that writes
 // within them cannot fail for a full disk or a file-size limit; the file
-// may grow to `size` meanwhile. False with *os_code (112) when the room is
+// may grow to `size` meanwhile. False with *os_code (kDiskFull) when the room is
 // not there. A file system that cannot reserve counts as success.
 bool Reserve(NativeFile file, uint64_t size, int* os_code);
 // The bytes still free for this program on the disk that holds `file`, or
@@ -79,7 +72,7 @@ bool Sync(NativeFile file, int* os_code);
 // file is closed either way.
 bool Close(NativeFile file, int* os_code = nullptr);
 // Deletes a file; returns 0 or the DOS-style code of the failure. A file
-// held exclusively by another program is not deleted (32).
+// held exclusively by another program is not deleted (kSharingViolation).
 int Erase(const std::string& name);
 
 // `name` with `extension` (".dbf", ".txt") added when its last part has
@@ -105,7 +98,7 @@ std::string Located(const std::string& name);
 
 // Maps a native error number to the DOS-style code.
 int DosCodeFromNative(int native_error);
-// A few words for a DOS-style code, for messages: "access denied".
+// DescribeDosCode() of dos_codes.h, by its older name.
 std::string DescribeOsCode(int code);
 
 // The local date: year (e.g. 2026), month 1-12, day 1-31.

@@ -1,3 +1,4 @@
+#include "platform/dos_codes.h"
 #include "platform/file.h"
 
 namespace citewalk::platform {
@@ -35,25 +36,6 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
   return name + extension;
 }
 
-std::string DescribeOsCode(int code) {
-  switch (code) {
-    case 2:
-      return "no such file";
-    case 3:
-      return "no such folder";
-    case 4:
-      return "too many open files";
-    case 5:
-      return "access denied";
-    case 32:
-      return "in use by another program";
-    case 80:
-      return "a file of that name exists";
-    case 112:
-      return "disk full";
-    default:
-      return "error " + std::to_string(code);
-  }
-}
+std::string DescribeOsCode(int code) { return DescribeDosCode(code); }
 
 }  // namespace citewalk::platform

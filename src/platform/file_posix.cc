@@ -22,10 +22,6 @@ namespace citewalk::platform {
 
 namespace {
 
-constexpr int kLockHeld = 32;
-
-constexpr int kRefused = 5;
-
 int LastCode() { return DosCodeFromNative(errno); }
 
 // The rest of a read or write whose call failed: a call interrupted by a
@@ -83,13 +79,13 @@ OpenResult OpenLocked(const std::string& name, int flags) {
   int fd = OpenNoWait(name, flags | O_NOFOLLOW);
   if (fd < 0) return OpenResult{kNoFile, LastCode()};
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int code = (errno == EWOULDBLOCK) ? kLockHeld : LastCode();
+    int code = (errno == EWOULDBLOCK) ? kSharingViolation : LastCode();
     ::close(fd);
     return OpenResult{kNoFile, code};
   }
   if (RecordLockedElsewhere(fd)) {
     ::close(fd);
-    return OpenResult{kNoFile, kLockHeld};
+    return OpenResult{kNoFile, kSharingViolation};
   }
   return OpenResult{fd, 0};
 }
@@ -101,29 +97,29 @@ int DosCodeFromNative(int native_error) {
     case 0:
       return 0;
     case ENOENT:
-      return 2;
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-      return 3;
+      return kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ELOOP:  // a symbolic link where O_NOFOLLOW wants a file
     case ENXIO:  // a FIFO without a reader, a device without its unit
-      return 5;
+      return kAccessDenied;
     case EWOULDBLOCK:
     case ETXTBSY:
-      return kLockHeld;
+      return kSharingViolation;
     case EEXIST:
-      return 80;
+      return kFileExists;
     case ENOSPC:
     case EFBIG:
     case EDQUOT:
-      return 112;
+      return kDiskFull;
     default:
       return kOtherError;
   }
@@ -137,14 +133,14 @@ OpenResult OpenForRead(const std::string& name) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return OpenResult{kNoFile, kRefused};
+    return OpenResult{kNoFile, kAccessDenied};
   }
   // A file that another program holds exclusively cannot be opened, as on a
   // console system whose files carry share modes. The shared lock of the
   // probe goes with the close; it keeps nobody from reading or writing.
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
-    return OpenResult{kNoFile, kLockHeld};
+    return OpenResult{kNoFile, kSharingViolation};
   }
   return OpenResult{fd, 0, static_cast<int64_t>(st.st_size)};
 }
@@ -154,7 +150,7 @@ OpenResult CreateExclusive(const std::string& name) {
   // an empty file makes some file systems (ext4) write it out as soon as it
   // is closed, and deleting it later then costs a disk operation.
   OpenResult fresh = OpenLocked(name, O_RDWR | O_CREAT | O_EXCL);
-  if (fresh.file != kNoFile || fresh.os_code != 80) return fresh;
+  if (fresh.file != kNoFile || fresh.os_code != kFileExists) return fresh;
   // The file is cut only once we hold it, so a file held elsewhere is never
   // damaged by a refused creation.
   OpenResult result = OpenLocked(name, O_RDWR | O_CREAT);
@@ -162,7 +158,7 @@ OpenResult CreateExclusive(const std::string& name) {
   // The cut also tells a regular file from a FIFO or a device, which it
   // refuses (EINVAL): those are no files to write a result into.
   if (::ftruncate(static_cast<int>(result.file), 0) != 0) {
-    int code = errno == EINVAL ? kRefused : LastCode();
+    int code = errno == EINVAL ? kAccessDenied : LastCode();
     ::close(static_cast<int>(result.file));
     return OpenResult{kNoFile, code};
   }
@@ -175,7 +171,7 @@ OpenResult OpenExclusive(const std::string& name) {
   struct stat st;
   if (::fstat(static_cast<int>(result.file), &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(static_cast<int>(result.file));
-    return OpenResult{kNoFile, kRefused};
+    return OpenResult{kNoFile, kAccessDenied};
   }
   return result;
 }
@@ -283,9 +279,9 @@ int Erase(const std::string& name) {
     bool held =
         (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || RecordLockedElsewhere(fd);
     ::close(fd);
-    if (held) return kLockHeld;
+    if (held) return kSharingViolation;
   } else if (errno == ENOENT) {
-    return 2;  // nothing by that name: nothing to unlink
+    return kFileNotFound;  // nothing by that name: nothing to unlink
   }
   if (::unlink(Located(name).c_str()) == 0) return 0;
   return LastCode();

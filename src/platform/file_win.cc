@@ -65,7 +65,7 @@ OpenResult OpenForWriting(const std::string& name, DWORD disposition) {
               (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if (link || ::GetFileType(handle) != FILE_TYPE_DISK) {
     ::CloseHandle(handle);
-    return OpenResult{kNoFile, 5};
+    return OpenResult{kNoFile, kAccessDenied};
   }
   return result;
 }
@@ -79,7 +79,7 @@ OpenResult OpenForRead(const std::string& name) {
   // A pipe or a device under the name would wait for ever: refused.
   if (result.file != kNoFile && ::GetFileType(AsHandle(result.file)) != FILE_TYPE_DISK) {
     ::CloseHandle(AsHandle(result.file));
-    return OpenResult{kNoFile, 5};
+    return OpenResult{kNoFile, kAccessDenied};
   }
   return result;
 }

@@ -15,7 +15,7 @@ int MakeFolder(const std::string& path) {
   const int native = errno;
   struct stat info {};
   if (native == EEXIST && ::stat(path.c_str(), &info) == 0) {
-    return S_ISDIR(info.st_mode) ? 0 : 80;
+    return S_ISDIR(info.st_mode) ? 0 : kFileExists;
   }
   return DosCodeFromNative(native);
 }

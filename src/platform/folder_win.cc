@@ -15,7 +15,7 @@ int MakeFolder(const std::string& path) {
   if (native == ERROR_ALREADY_EXISTS) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
-    return 80;
+    return kFileExists;
   }
   return DosCodeFromNative(static_cast<int>(native));
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace citewalk::platform {
 
 struct ChildCommand {
@@ -29,9 +31,9 @@ struct ChildCommand {
 };
 
 struct ChildResult {
-  // Set when the child could not be started or waited for; then nothing
-  // else is.
-  std::string failure;
+  // Not ok when the child could not be started or waited for; then nothing
+  // else is set.
+  Failure failure;
   // Its exit status; -1 when it was ended by a signal (`signal` tells which).
   int exit_status = -1;
   int signal = 0;

@@ -16,14 +16,15 @@ namespace citewalk::platform {
 
 namespace {
 
-std::string Describe(const std::string& what, int error) {
-  return what + ": " + std::strerror(error);
+Failure Describe(const std::string& what, int error) {
+  return Failure::Of(what + ": " + std::strerror(error), error);
 }
 
 // In the child between fork and exec: only async-signal-safe calls. A
 // failure is reported through `report` as the errno value, then _exit(127).
 [[noreturn]] void StartInChild(const ChildCommand& command, char* const* argv, int input_fd,
                                int report) {
+  // What the stop signals took (stop_signals.h) goes back to its default.
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);

@@ -31,8 +31,8 @@ std::string Narrow(const std::wstring& wide) {
   return text;
 }
 
-std::string Describe(const std::string& what, DWORD error) {
-  return what + ": Windows error " + std::to_string(error);
+Failure Describe(const std::string& what, DWORD error) {
+  return Failure::Of(what + ": Windows error " + std::to_string(error), static_cast<int>(error));
 }
 
 // One argument quoted so that the C runtime's parser gives it back as it is.

@@ -1,7 +1,10 @@
-// The stop signals on Windows: a console control handler sets the flag and
-// an event that ends a pause's wait.
+// The stop signals on Windows: the process's one console control handler.
+// It runs on a thread of its own, started by the system, and sets the named
+// flags and the event that ends a pause's wait.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <atomic>
 
 #include "platform/stop_signals.h"
 
@@ -9,19 +12,30 @@ namespace citewalk::platform {
 
 namespace {
 
-volatile LONG stop_requested = 0;
+std::atomic<bool> stop_requested{false};
+std::atomic<bool> break_pressed{false};  // Ctrl+C, Ctrl+Break
+std::atomic<bool> end_requested{false};  // the console's closing, logoff, shutdown
 HANDLE stop_event = nullptr;
+bool handler_set = false;
 
 BOOL WINAPI OnControl(DWORD kind) {
   switch (kind) {
-    case CTRL_C_EVENT:
+    case CTRL_C_EVENT:  // pipe mode, or a terminal's interrupt under Wine
     case CTRL_BREAK_EVENT:
+      break_pressed.store(true);
+      stop_requested.store(true);
+      if (stop_event != nullptr) SetEvent(stop_event);
+      return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      InterlockedExchange(&stop_requested, 1);
+      end_requested.store(true);
+      stop_requested.store(true);
       if (stop_event != nullptr) SetEvent(stop_event);
-      return TRUE;
+      // The process ends when this handler returns; give the run the time
+      // the system allows to close its files, then let it end anyway.
+      ::Sleep(4000);
+      return FALSE;
     default:
       return FALSE;
   }
@@ -29,12 +43,22 @@ BOOL WINAPI OnControl(DWORD kind) {
 
 }  // namespace
 
+// The handler stays for the life of the process: holding and releasing
+// change nothing more.
 void InstallStopSignals() {
   if (stop_event == nullptr) stop_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  SetConsoleCtrlHandler(OnControl, TRUE);
+  if (!handler_set) handler_set = SetConsoleCtrlHandler(OnControl, TRUE) != 0;
 }
 
-bool StopRequested() { return InterlockedCompareExchange(&stop_requested, 0, 0) != 0; }
+void HoldStopSignals() { InstallStopSignals(); }
+
+void ReleaseStopSignals() {}
+
+bool StopRequested() { return stop_requested.load(); }
+
+bool TakeBreak() { return break_pressed.exchange(false); }
+
+bool EndRequested() { return end_requested.load(); }
 
 bool PauseUnlessStopped(double seconds) {
   if (StopRequested()) return false;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/exit_status.h"
+
 namespace citewalk::platform {
 
 namespace {
@@ -55,7 +57,7 @@ int StatusAfterStreams(int status) {
   }
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
-  return status == 0 || status == 3 ? 1 : status;
+  return status == kExitComplete || status == kExitWarnings ? kExitFailed : status;
 }
 
 }  // namespace citewalk::platform

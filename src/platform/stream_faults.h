@@ -7,8 +7,8 @@
 // last in main(), flushes the C library's streams, notes a failure there,
 // and when a fault was kept writes one line naming the stream and the
 // reason to standard error ("citewalk: standard output: No space left on
-// device") and turns a status that says "complete" (0, or 3 of --check)
-// into 1.
+// device") and turns a status that says "complete" (kExitComplete or
+// kExitWarnings) into kExitFailed.
 #ifndef CITEWALK_PLATFORM_STREAM_FAULTS_H_
 #define CITEWALK_PLATFORM_STREAM_FAULTS_H_
 

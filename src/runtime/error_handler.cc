@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_codes.h"
 #include "runtime/alert_box.h"
 
 namespace citewalk {
@@ -12,7 +13,7 @@ HandlerChoice HandleRuntimeError(platform::Console& console, const RuntimeError&
   // Only a table open fails quietly; a text file that is refused (by the
   // text load or a text pass) is reported, so that a page or a list is
   // never lost without a word.
-  if (error.gencode == 21 && error.os_code == 32 && error.can_default &&
+  if (error.gencode == 21 && error.os_code == platform::kSharingViolation && error.can_default &&
       error.subsystem == "DBFNTX") {
     return HandlerChoice::kDefault;
   }

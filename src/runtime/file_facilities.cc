@@ -9,9 +9,6 @@ namespace citewalk {
 
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kDiskFull = 112;
-
 constexpr FaultKind kOpenError{"BASE", 1001, 21, "Open error"};
 constexpr FaultKind kCreateError{"BASE", 1004, 20, "Create error"};
 constexpr FaultKind kReadError{"BASE", 1010, 23, "Read error"};
@@ -22,7 +19,7 @@ constexpr FaultKind kWriteError{"BASE", 1011, 24, "Write error"};
 [[gnu::noinline]] Status WriteFailure(const std::string& name, int64_t put, int os_code) {
   // A write that moves nothing without an error has met the end of the
   // room (a full disk, a file-size limit).
-  if (put == 0) os_code = kDiskFull;
+  if (put == 0) os_code = platform::kDiskFull;
   return Status::Error(FileFault(kWriteError, "FWRITE", name, os_code, {true, false}));
 }
 
@@ -55,7 +52,7 @@ Status FileFacilities::FOpenReported(const Text& name, int64_t* handle) {
   *handle = -1;
   platform::OpenResult r = platform::OpenForRead(name);
   if (r.file == platform::kNoFile) {
-    if (r.os_code == kFileNotFound) return Status::Ok();
+    if (r.os_code == platform::kFileNotFound) return Status::Ok();
     return Status::Error(FileFault(kOpenError, "FOPEN", name, r.os_code, {true, true}));
   }
   open_.Add(r.file);

@@ -1,36 +1,19 @@
 // The low-level file facilities of the text passes: FOPEN, FCREATE, FREAD,
 // FWRITE, FCLOSE, FERASE.
 //
-// FOpen, FRead, FClose and FErase raise no error; failure shows only in the
-// result. Every read and write is one operating-system call, unbuffered,
-// bytes as they are. A handle is a number; -1 is the failed handle, on which
-// reads and writes do nothing and FClose returns false. Files that
+// The plain facilities raise no error; failure shows only in the result.
+// Every read and write is one operating-system call, unbuffered, bytes as
+// they are. A handle is a number; -1 is the failed handle, on which reads
+// and writes do nothing and FClose returns false. Files that
 // FCreateReported made are held exclusively while open. Handles still open
 // when the object is destroyed are closed.
 //
 // The text passes create, write and (for pages) open through the reporting
 // forms: they do what the plain facility does, but a failure that would
 // leave a result cut short or lost without a word comes back as a runtime
-// error that the default error handler reports:
-//   FOPEN   a file that exists but cannot be read (no permission, held by
-//           another program, no regular file): BASE/1001 (21) "Open
-//           error", Quit, Retry, Default; a missing file is no error;
-//   FCREATE a file that cannot be created: BASE/1004 (20) "Create error",
-//           Quit, Retry, Default;
-//   FREAD   a read that fails (an I/O error): BASE/1010 (23) "Read
-//           error", Quit, Retry, and Default where the caller allows it;
-//           "Default" reads 0 bytes, as at the file's end;
-//   FWRITE  a write of fewer bytes than asked: BASE/1011 (24) "Write
-//           error", Quit, Retry; a retry writes the bytes still missing;
-//   FCLOSE  a close of a created file that reports a failure (a write the
-//           system had deferred): BASE/1011 (24) "Write error", Quit;
-//           the handle is closed either way.
-// Each carries the file name, the OS code and its facility as call level.
-// "Default" leaves the handle -1, so that the pass goes on as the plain
-// facility's failure would.
-//
-// The run's machinery (src/runtime) stands below the phases that use it
-// (passes, tables, analysis, urllist) and above text and platform.
+// error that the default error handler reports, with the file name, the OS
+// code and its facility as call level. "Default" leaves the handle -1, so
+// that the pass goes on as the plain facility's failure would.
 #ifndef CITEWALK_RUNTIME_FILE_FACILITIES_H_
 #define CITEWALK_RUNTIME_FILE_FACILITIES_H_
 
@@ -78,8 +61,9 @@ class FileFacilities {
   // 0, or -1 when the file cannot be deleted.
   int FErase(const Text& name);
 
-  // *got := FRead(handle, into, count), reporting a failed read of the
-  // file `name`; a Default leaves *got 0.
+  // *got := FRead(handle, into, count), reporting a failed read (an I/O
+  // error) of the file `name`: BASE/1010 (23) "Read error", Quit, Retry, and
+  // Default where `can_default`; a Default leaves *got 0, as at the end.
   Status FReadReported(int64_t handle, const Text& name, char* into, int64_t count, int64_t* got,
                        bool can_default) {
     *got = 0;
@@ -94,16 +78,21 @@ class FileFacilities {
     return ReadFailure(name, os_code, can_default);
   }
   // FClose(handle) of a file that FCreateReported() made, reporting a
-  // failed close as a write error of the file `name`.
+  // failed close (a write the system had deferred) as BASE/1011 (24) "Write
+  // error" of the file `name`, Quit; the handle is closed either way.
   Status FCloseReported(int64_t handle, const Text& name);
-  // *handle := FOpen(name), reporting a file that exists but is refused.
+  // *handle := FOpen(name), reporting a file that exists but cannot be read
+  // (no permission, held by another program, no regular file): BASE/1001
+  // (21) "Open error", Quit, Retry, Default. A missing file is no error.
   Status FOpenReported(const Text& name, int64_t* handle);
   // Creates or cuts the file and holds it; *handle is -1 and the failure is
-  // reported when it cannot be created.
+  // reported when it cannot be created: BASE/1004 (20) "Create error",
+  // Quit, Retry, Default.
   Status FCreateReported(const Text& name, int64_t* handle);
   // Writes `write.bytes` to the file `write.name` from byte `write.done` on,
-  // counting in `write.done` the bytes written so far. Reports a short
-  // write; calling again writes what is missing. No bytes (a count of 0,
+  // counting in `write.done` the bytes written so far. Reports a write of
+  // fewer bytes than asked as BASE/1011 (24) "Write error", Quit, Retry;
+  // calling again (the retry) writes what is missing. No bytes (a count of 0,
   // which would cut the file at the current position, always its end here)
   // write nothing.
   Status FWriteReported(PendingWrite& write) {

@@ -40,7 +40,7 @@ StepRunner::Outcome StepRunner::Settle(const Status& status) {
   console_.WriteReport(ErrorReport(status.error(), statement_));
   ended_ = true;
   steps_to_poll_ = 0;
-  exit_status_ = 1;
+  exit_status_ = kExitFailed;
   return Outcome::kEnded;
 }
 
@@ -48,7 +48,7 @@ void StepRunner::EndByCancel(const std::vector<CallLevel>& levels) {
   console_.WriteReport(CancelReport(levels, statement_));
   ended_ = true;
   steps_to_poll_ = 0;
-  exit_status_ = 0;
+  exit_status_ = kExitComplete;  // as after a normal run
 }
 
 }  // namespace citewalk

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "runtime/runtime_error.h"
 
 namespace citewalk {
@@ -97,7 +98,7 @@ class StepRunner {
   int steps_per_poll_ = 32;
   int steps_to_poll_ = 1;
   bool ended_ = false;
-  int exit_status_ = 0;
+  int exit_status_ = kExitComplete;
 };
 
 }  // namespace citewalk

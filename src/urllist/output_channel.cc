@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/dos_codes.h"
+#include "platform/terminal_text.h"
 #include "runtime/file_fault.h"
 
 namespace citewalk {
@@ -27,17 +29,6 @@ bool BeginsWithIgnoringCase(std::string_view text, std::string_view lower) {
   return true;
 }
 
-// What a terminal is shown for the text: control bytes become "?", the
-// 8-bit ones (0x80 to 0x9F, which a terminal may take as CSI and the like)
-// included.
-void AppendForTerminal(std::string& line, std::string_view text) {
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    bool control = byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
-    line.push_back(control ? '?' : c);
-  }
-}
-
 }  // namespace
 
 OutputChannel::~OutputChannel() { AbandonAlternateFile(); }
@@ -56,7 +47,8 @@ Status OutputChannel::QOutLine(std::string_view line) {
 
 void OutputChannel::ShowOnTerminal(std::string_view line) {
   shown_.assign(kLineBreak);
-  AppendForTerminal(shown_, line.substr(kLineBreak.size()));
+  // Page content: the 8-bit controls too, which a terminal may take as CSI.
+  platform::AppendForTerminal(shown_, line.substr(kLineBreak.size()), platform::EightBit::kMasked);
   console_.Write(shown_);
 }
 
@@ -178,7 +170,7 @@ Status OutputChannel::FlushFile(const char* operation) {
                                       pending_end_ - pending_from_, &os_code);
     if (written <= 0) {
       // Nothing moved without an error: the room has run out.
-      return AlternateWriteError(path_, written == 0 ? 112 : os_code, operation);
+      return AlternateWriteError(path_, written == 0 ? platform::kDiskFull : os_code, operation);
     }
     pending_from_ += static_cast<size_t>(written);
     file_bytes_ += static_cast<uint64_t>(written);

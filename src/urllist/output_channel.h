@@ -1,27 +1,19 @@
 // Console output (QOUT) with the alternate output file (SET 18 / SET 19).
 //
 // QOut writes CR LF and then the text to the console and, while the
-// alternate flag is on and a file is open, to the alternate file. The
-// console copy is exact, except that on a terminal a byte of the text below
-// 0x20 or 0x7F is shown as "?" so that page content cannot drive the
-// terminal; the file always gets the exact bytes. The file is held
-// exclusively while open, so its lines are collected and written in large
-// pieces; all of them are in the file once it is closed. Closing the
-// alternate file (SET 19 with another name or the empty text, or destroying
-// the channel) writes 0x1A after the last line. Failed writes to the console
-// are not reported.
+// alternate flag is on and a file is open, to the alternate file. The file
+// always gets the exact bytes; the console too, except that on a terminal
+// a control byte of the text (8-bit ones included) is shown as "?"
+// (platform/terminal_text.h), so that page content cannot drive the
+// terminal. Failed writes to the console are not reported.
 //
-// A write to the alternate file that puts fewer bytes in it than asked (a
+// The file is held exclusively while open, so its lines are collected and
+// written in large pieces; all of them are in the file once it is closed,
+// followed by 0x1A. A write to it that puts fewer bytes in it than asked (a
 // full disk, a file-size limit) is the "TERM" 24 "Write error" 2014 of the
-// file, with its OS code; it allows a retry only. The bytes not written stay
-// held and the file stays open: FlushAlternate() (the retry of a QOut) and
-// SetAlternateFile() (the retry of a close) write them. So that a full disk
-// or a file-size limit shows at the line that no longer fits, as it would
-// if every line were written at once, the file's room is reserved ahead of
-// the lines collected, a block at a time (the file grows with the room and
-// is cut to its bytes at the close); when a block does not fit, the room
-// for the lines themselves is asked for, and its refusal is reported at
-// that QOut().
+// file, with its OS code, and allows a retry only: the bytes not written
+// stay held and the file stays open. It shows at the line that no longer
+// fits, as it would if every line were written at once (see SecureRoom()).
 #ifndef CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 #define CITEWALK_URLLIST_OUTPUT_CHANNEL_H_
 
@@ -68,16 +60,17 @@ class OutputChannel {
     quick_room_ -= line.size();
     return true;
   }
-  // Writes what is held for the alternate file (the retry of a QOut()).
+  // Writes what is held for the alternate file (the retry of a QOut() that
+  // met a write error).
   Status FlushAlternate();
   // SET 18: "on..." (any case) switches on, "off..." switches off.
   void SetAlternate(std::string_view on_off);
-  // SET 19, not additive: closes any open file, then, for a non-empty name,
-  // creates it (".txt" added when it has no extension) truncated and held
-  // exclusively. A failed creation is the "TERM" 20 "Create error" 2013
-  // error (retry: call again; default: no file is open). A close that
-  // cannot write what is held keeps the file open and returns the write
-  // error; calling again retries.
+  // SET 19, not additive: closes any open file (0x1A after its last line),
+  // then, for a non-empty name, creates it (".txt" added when it has no
+  // extension) truncated and held exclusively. A failed creation is the
+  // "TERM" 20 "Create error" 2013 error (retry: call again; default: no
+  // file is open). A close that cannot write what is held keeps the file
+  // open and returns the write error; calling again retries.
   Status SetAlternateFile(const Text& name);
   // Closes the alternate file whatever happens, as the end of a run does:
   // one more try to write what is held, then the file is released.
@@ -111,7 +104,11 @@ class OutputChannel {
   }
   // Makes pending_ long enough for `more` bytes after what it holds.
   void GrowPending(size_t more);
-  // Makes room in the file for what is written and held.
+  // Makes room in the file for what is written and held: the room is
+  // reserved ahead of the lines collected, a block at a time (the file
+  // grows with the room and is cut to its bytes at the close); when a block
+  // does not fit, the room for the lines themselves is asked for, and its
+  // refusal is reported at that QOut().
   Status SecureRoom(const char* operation);
   Status FlushFile(const char* operation);
   Status CloseFile();

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "check/folder_survey.h"
-#include "fetch/page_file.h"
+#include "platform/whole_file.h"
 
 namespace citewalk {
 
@@ -83,12 +83,7 @@ platform::Failure WriteRoundRecord(const std::string& folder, const RoundRecord&
     rows += page.rows;
   }
   text += "rows " + std::to_string(rows) + "\n";
-  PartFile file(folder, kRoundRecordFile);
-  int code = file.Open();
-  if (code == 0 && !file.Write(text.data(), text.size())) code = file.error();
-  if (code == 0) code = file.Commit();
-  if (code != 0) return platform::Failure::Of("cannot write " + file.path() + ": " + DescribeCode(code), code);
-  return {};
+  return platform::WriteWholeFile((fs::path(folder) / kRoundRecordFile).string(), text);
 }
 
 bool ReadRoundRecord(const fs::path& folder, RoundRecord* record) {

@@ -10,7 +10,7 @@ namespace {
 TEST(CheckReportTest, WarningsStandOutOnlyOnATerminal) {
   FolderSurvey survey;
   survey.pages = 2;
-  survey.page_files = {PageFile::kMissing, PageFile::kPresent};
+  survey.page_files = {PageState::kMissing, PageState::kPresent};
   survey.last_present = 2;
   survey.first_page_present = false;
   survey.list_present = survey.list_readable = true;

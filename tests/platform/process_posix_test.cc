@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
@@ -36,7 +37,7 @@ TEST(ProcessTest, RunsAChildInItsFolderWithItsInput) {
     command.directory = dir.path();
     command.input = c.input;
     ChildResult result = RunChild(command);
-    EXPECT_EQ(result.failure, "");
+    EXPECT_TRUE(result.failure.ok()) << result.failure.message();
     EXPECT_EQ(result.exit_status, c.exit_status);
     EXPECT_EQ(result.signal, c.signal);
     EXPECT_FALSE(result.interrupted);
@@ -47,11 +48,13 @@ TEST(ProcessTest, SaysWhyAChildCannotStart) {
   testing::ScratchDir dir;
   ChildCommand missing;
   missing.program = dir.PathOf("no-such-program");
-  EXPECT_NE(RunChild(missing).failure.find("cannot start"), std::string::npos);
+  EXPECT_NE(RunChild(missing).failure.message().find("cannot start"), std::string::npos);
   ChildCommand elsewhere;
   elsewhere.program = FindOnPath("sh");
   elsewhere.directory = dir.PathOf("no-such-folder");
-  EXPECT_NE(RunChild(elsewhere).failure.find("No such file"), std::string::npos);
+  const Failure moved = RunChild(elsewhere).failure;
+  EXPECT_NE(moved.message().find("No such file"), std::string::npos);
+  EXPECT_EQ(moved.os_code(), ENOENT);
   EXPECT_EQ(FindOnPath("citewalk-no-such-program"), "");
   EXPECT_EQ(FindOnPath("a/b"), "");
   EXPECT_FALSE(RunningProgram().empty());

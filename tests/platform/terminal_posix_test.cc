@@ -13,7 +13,7 @@
 #include "platform/alert_layout.h"
 #include "platform/console.h"
 #include "platform/pty_session.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal_posix.h"
 #include "runtime/alert_box.h"
 #include "support/run_citewalk.h"
 
@@ -156,7 +156,7 @@ TEST(TerminalAlertTest, ChoiceByClickAfterMovesAndEscScreenComesBack) {
                "M");
   int status = session.Finish();
   EXPECT_TRUE(EndedWith(status, 2)) << status;
-  std::string leave = platform::terminal_signals::kLeaveAlertScreen;
+  std::string leave = platform::terminal::kLeaveAlertScreen;
   EXPECT_EQ(session.output().substr(session.output().size() - leave.size() - 5), leave + "after");
   EXPECT_TRUE(SameModes(before, session.Modes()));
 }
@@ -199,7 +199,7 @@ TEST(TerminalAlertTest, QuitOrAnEndRequestAtTheBoxOfARun) {
     session.Send(c.keys);
     if (c.signal_number != 0) session.Signal(c.signal_number);
     EXPECT_TRUE(EndedWith(session.Finish(), 1));
-    std::string leave = platform::terminal_signals::kLeaveAlertScreen;
+    std::string leave = platform::terminal::kLeaveAlertScreen;
     EXPECT_EQ(session.output().size() - session.output().find(leave), leave.size());
     std::string report = session.ErrorOutput();
     EXPECT_EQ(report.rfind("\r\nError ", 0), 0u) << report;
@@ -248,7 +248,7 @@ TEST(TerminalAlertTest, ACrashLeavesTheTerminalAsFound) {
   });
   int status = session.Finish();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
-  std::string leave = platform::terminal_signals::kLeaveAlertScreen;
+  std::string leave = platform::terminal::kLeaveAlertScreen;
   EXPECT_NE(session.output().find(leave), std::string::npos);
   EXPECT_TRUE(SameModes(before, session.Modes()));
 }

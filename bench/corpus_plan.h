@@ -3,7 +3,9 @@
 // citation row per citing patent of a results page and one per
 // single-document page, one URL per citation row in the tool's own URL forms,
 // one cited.dbf row per page (list.txt has a line per page), and the lines of
-// the last page for the line table written at the close-down.
+// the last page for the line table written at the close-down. Whether a hit
+// of 8 digits is stored in full, or blank, is learnt once from a run of this
+// build over a page of one such hit.
 #ifndef CITEWALK_BENCH_CORPUS_PLAN_H_
 #define CITEWALK_BENCH_CORPUS_PLAN_H_
 

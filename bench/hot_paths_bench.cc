@@ -13,7 +13,7 @@
 #include "batch/batch_run.h"
 #include "passes/page_conversion.h"
 #include "platform/scripted_console.h"
-#include "tables/table_setup.h"
+#include "setup/table_setup.h"
 #include "text/text.h"
 #include "vector/ways.h"
 #include "workdir_generator.h"

@@ -1,9 +1,12 @@
 // citewalk_bench_run: whole runs of citewalk against two references, and the
 // tool's peak memory on huge inputs.
 //
-//   citewalk_bench_run [--quick] [--runs N] [--pages N] [--citewalk PATH] [--work DIR]
+//   citewalk_bench_run [--quick] [--runs N] [--pages N] [--citewalk PATH]
+//                      [--against PATH] [--work DIR]
 //
-// For 1,000 and 10,000 generated pages (bench/workdir_generator.h) it times
+// For 1,000 and 10,000 generated pages (bench/workdir_generator.h, seed 1:
+// the corpus of the benchmarks, and 200 of its pages the one the
+// instructions a page are counted on, see the README) it times
 // three programs, each as a child process started from a fresh copy of the
 // generated folder (the three copies of a round made before its first run,
 // and the file system flushed to disk before every run, all untimed;
@@ -38,6 +41,11 @@
 // million lines, and the 10,000-page folder (the highest of its rounds).
 //
 // --pages N times N pages alone and skips the memory cases.
+//
+// --against PATH adds a fourth program, another build of citewalk, to every
+// round (the paired benchmark): the report gives the per-round ratio of the
+// tool to it, so that a change is judged against the build before it on the
+// same rounds, whatever else the machine does meanwhile.
 //
 // --quick (the bench.smoke test) runs 5 and 50 pages once after the warm-up
 // and small memory cases; it checks only that every child ends with status 0
@@ -74,6 +82,7 @@ struct Options {
   int runs = 5;
   int pages = 0;  // --pages: time this many pages alone, no memory cases
   std::string citewalk = CITEWALK_BINARY;
+  std::string against;  // --against: another build, timed in the same rounds
   std::string work = "build/bench/work";
 };
 
@@ -102,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--citewalk" && i + 1 < argc) {
       options->citewalk = argv[++i];
+    } else if (arg == "--against" && i + 1 < argc) {
+      options->against = argv[++i];
     } else if (arg == "--work" && i + 1 < argc) {
       options->work = argv[++i];
     } else if (arg == "--pages" && i + 1 < argc) {
@@ -223,6 +234,7 @@ SizeResult BenchPages(const Options& options, const std::string& server, int pag
       {"required", required, true, {}},
       {"citewalk", {options.citewalk}, true, {}},
   };
+  if (!options.against.empty()) programs.push_back({"against", {options.against}, true, {}});
   const std::string answer = std::to_string(pages) + "\r";
 
   // programs[1] is the reference and programs[2] the tool (RunRound).
@@ -253,6 +265,7 @@ SizeResult BenchPages(const Options& options, const std::string& server, int pag
   PrintRatio("citewalk / required", tool, reference);
   PrintRatio("citewalk / floor", tool, floor);
   PrintRatio("required / floor", reference, floor);
+  if (programs.size() > 3) PrintRatio("citewalk / against", tool, programs[3]);
   std::printf("  citewalk peak memory %s KiB\n\n", Thousands(result.tool_peak_kib).c_str());
   return result;
 }
@@ -296,7 +309,8 @@ int Main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: %s [--quick] [--runs N] [--pages N] [--citewalk PATH] [--work DIR]\n",
+                 "usage: %s [--quick] [--runs N] [--pages N] [--citewalk PATH] [--against PATH] "
+                 "[--work DIR]\n",
                  argv[0]);
     return 2;
   }

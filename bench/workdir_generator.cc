@@ -36,6 +36,10 @@ uint32_t PatentNumber(std::mt19937& rng) {
   return static_cast<uint32_t>(4000000 + rng() % 5000000);
 }
 
+// The newest hit of a page: a patent granted since 2018 (8 digits) on most
+// pages, an older one (7 digits) on some.
+uint32_t NewestHit(std::mt19937& rng) { return static_cast<uint32_t>(9000000 + rng() % 2500000); }
+
 // `after_title` is the line that follows the title line.
 std::string Head(const std::string& title, const std::string& after_title) {
   std::string head = "<HTML>\n<HEAD>\n<TITLE>" + title + "</TITLE>\n" + after_title;
@@ -79,8 +83,10 @@ GeneratedPage GeneratePageFacts(int number, uint32_t seed) {
           "</B>: " + std::to_string(rows + static_cast<int>(rng() % 3)) + " patents.\n";
   page += "<BR>Hits 1 through " + std::to_string(rows) + " out of " + std::to_string(rows) +
           "\n<TABLE>\n<TR><TD>PAT. NO.</TD><TD>Title</TD></TR>\n";
+  // Newest first, as the site lists the hits: the numbers fall from row to row.
+  uint32_t citing = NewestHit(rng);
   for (int r = 1; r <= rows; ++r) {
-    uint32_t citing = PatentNumber(rng);
+    citing -= 1 + static_cast<uint32_t>(rng() % 40000);
     out.citing.push_back(std::to_string(citing));
     std::string href =
         "/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF&p=1&u=%2Fnetahtml&r=" + std::to_string(r) +

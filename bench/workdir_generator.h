@@ -3,8 +3,12 @@
 // Pages look like saved result pages of a reference search: results pages of
 // about 37 KB with 50 three-line rows (number cell, patent number link, title,
 // each holding "top>"), and among them some single-document and no-match
-// pages (page numbers ending in 13 and 7 modulo 20). list.txt holds one patent
-// number per page. The same seed gives the same bytes.
+// pages (page numbers ending in 13 and 7 modulo 20). The hits come newest
+// first, as the site lists them: the patent numbers fall from row to row,
+// from one of 9,000,000 to 11,500,000 on, so that most pages begin with
+// 8-digit numbers written with commas (`>11,009,630</A></TD>`) and go on
+// with 7-digit ones. list.txt holds one patent number per page. The same
+// seed gives the same bytes.
 //
 // GeneratePageFacts also says what a run makes of each page, so that a
 // benchmark can size its references without parsing the pages.

@@ -8,7 +8,7 @@
 
 #include "batch/batch_run.h"
 #include "fuzz_support.h"
-#include "tables/table_setup.h"
+#include "setup/table_setup.h"
 
 using namespace citewalk;
 

@@ -9,7 +9,7 @@
 
 #include "batch/batch_run.h"
 #include "fuzz_support.h"
-#include "tables/table_setup.h"
+#include "setup/table_setup.h"
 #include "urllist/url_list_writer.h"
 
 using namespace citewalk;

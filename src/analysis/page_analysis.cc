@@ -6,6 +6,7 @@
 #include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
+#include "tables/citing_table.h"
 #include "tables/work_areas.h"
 
 namespace citewalk {
@@ -16,9 +17,9 @@ namespace {
 // what a statement keeps becomes a text of its own.
 const FieldName kLineField("LINE");
 // The fields of CITING, stored once or three times per page.
-const FieldName kPatnrField("PATNR");
-const FieldName kTcField("TC");
-const FieldName kCitingField("CITING");
+const FieldName kPatnrField(citing_table::kPatnr);
+const FieldName kTcField(citing_table::kTc);
+const FieldName kCitingField(citing_table::kCiting);
 
 // The page-number steps that end every branch: N1 := N1 + 1, then V1 as
 // bare digits.

@@ -6,7 +6,7 @@
 #include "passes/list_finishing.h"
 #include "passes/page_conversion.h"
 #include "runtime/accept.h"
-#include "tables/table_setup.h"
+#include "setup/table_setup.h"
 #include "urllist/url_list_writer.h"
 
 namespace citewalk {

@@ -3,9 +3,11 @@
 #include <map>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "batch/batch_run.h"
 #include "platform/scripted_console.h"
+#include "tables/citing_table.h"
 #include "tables/work_areas.h"
 
 namespace citewalk {
@@ -77,25 +79,23 @@ platform::Failure CopyInputs(const fs::path& folder, const FolderSurvey& survey,
 // The rows of citing.dbf and the row count of cited.dbf, through the table
 // layer, in the current folder.
 bool ReadBack(ScratchRun* result, std::string* failure) {
-  WorkAreas tables;
-  tables.Select("1");
-  Status status = tables.Use("citing");
-  if (status.ok()) status = tables.GoTop();
-  while (status.ok() && !tables.Eof()) {
+  std::vector<CitingRow> rows;
+  Status status = ReadCitingRows("citing.dbf", &rows);
+  for (CitingRow& stored : rows) {
     CheckedRow row;
-    row.patnr = tables.FieldText("PATNR");
-    row.tc = tables.FieldText("TC");
-    row.citing = tables.FieldText("CITING");
-    result->rows.push_back(row);
-    status = tables.Skip();
+    row.patnr = std::move(stored.patnr);
+    row.tc = std::move(stored.tc);
+    row.citing = std::move(stored.citing);
+    result->rows.push_back(std::move(row));
   }
   if (status.ok()) {
-    tables.Select("2");
+    WorkAreas tables;
+    tables.Select("1");
     status = tables.Use("cited");
+    if (status.ok()) result->cited_rows = tables.RecordCount(1);
+    Status closed = tables.CloseAll();
+    if (status.ok()) status = closed;
   }
-  if (status.ok()) result->cited_rows = tables.RecordCount(2);
-  Status closed = tables.CloseAll();
-  if (status.ok()) status = closed;
   if (!status.ok()) {
     *failure = "cannot read back the tables of the run: " + ErrorMessage(status.error());
     return false;

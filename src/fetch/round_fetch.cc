@@ -15,7 +15,7 @@
 #include "platform/folder.h"
 #include "platform/status_line.h"
 #include "platform/stop_signals.h"
-#include "tables/citation_rows.h"
+#include "tables/citing_table.h"
 #include "urllist/url_list_writer.h"
 
 namespace citewalk {
@@ -123,9 +123,10 @@ bool RoundFetcher::ReadItems() {
   }
   // A count of 1000 or more does not fit the table: its rows keep their
   // citing patents but give no URL. They are asked for all the same.
-  std::vector<CitationRow> rows;
-  if (ReadCitationRows(InFolder(job_.source, "citing.dbf"), &rows).ok()) {
-    for (const CitationRow& row : rows) {
+  std::vector<CitingRow> rows;
+  if (ReadCitingRows(InFolder(job_.source, "citing.dbf"), &rows).ok()) {
+    for (CitingRow row : rows) {
+      row = TrimmedRow(row);
       if (!CountDidNotFit(row.tc) || row.citing.empty()) continue;
       const std::string patent(row.citing);
       items_.push_back(Item{std::string(PatentNumberQuery(job_.server, patent)),

@@ -1,7 +1,6 @@
-// The rows of a citation table (citing.dbf) as a list, read through the
-// table layer. The file is only read: nothing is appended or marked, so
-// closing it writes nothing. Its fields keep their bytes, the blanks
-// around them cut.
+// The rows of a citation table with the blanks around their fields cut:
+// ReadCitingRows() and TrimmedRow() of tables/citing_table.h, under the
+// names the walk and the export still call.
 #ifndef CITEWALK_TABLES_CITATION_ROWS_H_
 #define CITEWALK_TABLES_CITATION_ROWS_H_
 
@@ -9,15 +8,11 @@
 #include <vector>
 
 #include "runtime/runtime_error.h"
-#include "text/text.h"
+#include "tables/citing_table.h"
 
 namespace citewalk {
 
-struct CitationRow {
-  Text patnr;   // the searched patent
-  Text tc;      // the reported count as stored, blanks cut ("35", "***")
-  Text citing;  // the citing patent; empty for a single document's row
-};
+using CitationRow = CitingRow;
 
 // `table_file` names the table, e.g. "round2/citing.dbf".
 Status ReadCitationRows(const std::string& table_file, std::vector<CitationRow>* rows);

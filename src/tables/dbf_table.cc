@@ -25,7 +25,8 @@ DbfTable::DbfTable(std::string file_name, platform::NativeFile file, uint16_t he
     : fields_(std::move(fields)),
       file_(std::move(file_name), file, header_length,
             static_cast<uint16_t>(AssignOffsets(fields_)), header_date),
-      on_disk_(&file_, record_count),
+      file_records_(&file_, record_count),
+      memory_records_(&file_),
       record_count_(record_count),
       current_(record_count + 1),
       record_(file_.record_length(), ' ') {}
@@ -113,32 +114,18 @@ int DbfTable::FieldIndex(std::string_view upper_name) const {
 
 Status DbfTable::LeaveCurrent() {
   if (!record_changed_ || eof()) return Status::Ok();
-  if (in_memory_) {
-    in_memory_records_.Store(current_, record_);
-    record_changed_ = false;
-    return Status::Ok();
-  }
-  // Only the scratch line table collects its new records in blocks; the
-  // other tables put each record in the file as soon as it is left. A new
-  // record whose write failed waits in the file's store, so it counts as
-  // left; a record already in the file stays changed for the next try.
-  const bool is_new = current_ > on_disk_.on_disk();
-  Status s = on_disk_.Write(current_, record_, /*collect=*/memory_budget_ > 0);
-  if (s.ok() || is_new) record_changed_ = false;
-  return s;
-}
-
-Status DbfTable::WritePendingNow() {
-  Status s = LeaveCurrent();
-  if (s.ok() && !in_memory_) s = on_disk_.Flush();
+  bool taken = false;
+  Status s = WithStore([&](auto& store) { return store.Write(current_, record_, &taken); });
+  if (taken) record_changed_ = false;
   return s;
 }
 
 Status DbfTable::GoToEnd() {
-  Status s = on_disk_.Flush();
+  Status s = WithStore([&](auto& store) { return store.Flush(); });
   if (!s.ok()) return s;
   current_ = record_count_ + 1;
   std::fill(record_.begin(), record_.end(), ' ');
+  record_ready_ = true;
   return Status::Ok();
 }
 
@@ -148,47 +135,50 @@ Status DbfTable::AppendRecord(std::string_view body) {
     if (!s.ok()) return s;
   }
   if (record_count_ == UINT32_MAX - 1) return Status::Error(WriteError(file_name(), 112));
-  if (in_memory_) {
-    const std::string_view head = body.substr(0, std::min<size_t>(body.size(), body_length()));
-    if (AppendHeld(&head, 1) == 1) return Status::Ok();
-    Status s = Spill();
-    if (!s.ok()) return s;
-  }
   const size_t keep = std::min<size_t>(body.size(), body_length());
+  const std::string_view head = body.substr(0, keep);
+  if (WithStore([&](auto& store) { return store.Append(&head, 1); }) == 1) {
+    ++record_count_;
+    current_ = record_count_;
+    record_ready_ = false;
+    file_.NoteAppended();
+    return Status::Ok();
+  }
+  Status s = PlaceRecords(/*outgrown=*/true);
+  if (!s.ok()) return s;
   record_[0] = kLiveFlag;
   CopyShort(record_.data() + 1, body.data(), keep);
   FillBlanks(record_.data() + 1 + keep, body_length() - keep);
   ++record_count_;
   current_ = record_count_;
+  record_ready_ = true;
   record_changed_ = true;
   file_.NoteAppended();
   return Status::Ok();
 }
 
 size_t DbfTable::AppendHeld(const std::string_view* bodies, size_t count) {
-  if (!in_memory_ || record_changed_ || record_count_ >= UINT32_MAX - 1) return 0;
+  if (record_changed_ || record_count_ >= UINT32_MAX - 1) return 0;
   count = std::min<size_t>(count, UINT32_MAX - 1 - record_count_);
-  const size_t appended = in_memory_records_.Append(bodies, count, memory_budget_);
+  const size_t appended = WithStore([&](auto& store) { return store.Append(bodies, count); });
   if (appended == 0) return 0;
   record_count_ += static_cast<uint32_t>(appended);
-  MoveHeld(record_count_);
+  current_ = record_count_;
+  record_ready_ = false;
   file_.NoteAppended();
   return appended;
 }
 
 Status DbfTable::SecureAppended() {
-  if (!in_memory_) return WritePending();
-  return in_memory_records_.Secure(file_, record_count_);
+  Status s = WritePending();
+  if (!s.ok()) return s;
+  return WithStore([&](auto& store) { return store.Secure(record_count_); });
 }
 
 Status DbfTable::DeleteAll() {
   Status s = WritePending();
   if (!s.ok()) return s;
-  if (in_memory_) {
-    in_memory_records_.MarkDeleted(record_count_);
-  } else {
-    on_disk_.MarkDeleted(record_count_);
-  }
+  WithStore([&](auto& store) { return store.MarkDeleted(record_count_); });
   current_ = record_count_ + 1;
   std::fill(record_.begin(), record_.end(), ' ');
   record_ready_ = true;
@@ -198,124 +188,58 @@ Status DbfTable::DeleteAll() {
 Status DbfTable::Pack() {
   Status s = WritePending();
   if (!s.ok()) return s;
-  if (in_memory_) {
-    const uint32_t kept = in_memory_records_.Pack();
-    if (kept != record_count_) {
-      record_count_ = kept;
-      // The header the close writes: this count, dated today.
-      char today[3];
-      TodayBytes(today);
-      file_.NoteHeaderDue(today);
-    }
-    MoveHeld(1);
-    return Status::Ok();
-  }
   uint32_t kept = 0;
-  s = on_disk_.Pack(record_count_, &kept);
+  s = WithStore([&](auto& store) { return store.Pack(record_count_, &kept); });
   if (!s.ok()) return s;
   record_count_ = kept;
   current_ = kept + 1;
-  if (record_count_ == 0 && memory_budget_ > 0) EnterMemory();
+  s = PlaceRecords(/*outgrown=*/false);
+  if (!s.ok()) return s;
   return GoTo(1);
-}
-
-Status DbfTable::SeekFromFurther(uint32_t first, int index, std::string_view needle,
-                                 const std::function<bool()>& cancelled, bool* was_cancelled) {
-  Status s = WritePending();
-  if (!s.ok()) return s;
-  if (in_memory_) return SeekFrom(first, index, needle, cancelled, was_cancelled);
-  uint32_t hit = 0;
-  s = on_disk_.Seek(first, record_count_, fields_[static_cast<size_t>(index)], needle, cancelled,
-                    &hit, was_cancelled);
-  if (!s.ok()) return s;
-  return GoTo(hit != 0 ? hit : record_count_ + 1);
 }
 
 Status DbfTable::Close(bool commit) {
   if (!file_.is_open()) return Status::Ok();
-  if (in_memory_) return CloseFromMemory(commit);
   Status first = LeaveCurrent();
-  Status s = on_disk_.Flush();
+  Status s = WithStore([&](auto& store) { return store.Close(&record_count_); });
   if (first.ok()) first = s;
-  if (!s.ok()) {
-    // Records that could not be written (a full disk) are given up, so that
-    // the header, the records on disk and the end-of-file byte still agree.
-    on_disk_.GiveUpPending();
-    record_count_ = on_disk_.on_disk();
-    file_.NoteAppended();
-  }
-  s = on_disk_.WriteDeleteMarks();
-  if (first.ok()) first = s;
-  if (file_.header_behind()) {
-    char today[3];
-    TodayBytes(today);
-    s = file_.WriteClosingHeader(&record_count_, today);
-    if (first.ok()) first = s;
-  }
+  in_memory_ = false;
   return file_.Release(std::move(first), commit);
 }
 
 void DbfTable::KeepInMemory(size_t budget) {
   memory_budget_ = budget;
-  if (budget > 0 && !in_memory_ && record_count_ == 0) EnterMemory();
-}
-
-// The file holds no record now, and its header is what the last header
-// write left, so the memory starts empty and the file needs nothing yet.
-void DbfTable::EnterMemory() {
-  in_memory_records_.Release(/*changed=*/file_.header_behind());
-  in_memory_ = true;
-  on_disk_.DropWindow();
+  file_records_.CollectNewRecords(budget > 0);
+  memory_records_.SetBudget(budget);
+  (void)PlaceRecords(/*outgrown=*/false);  // cannot fail: nothing is written
 }
 
 void DbfTable::FillRecord() const {
   if (eof()) {
     std::fill(record_.begin(), record_.end(), ' ');
   } else {
-    in_memory_records_.CopyOut(current_, record_.data(), record_.size());
+    WithStore([&](auto& store) { return store.Copy(current_, record_.data(), record_.size()); });
   }
   record_ready_ = true;
 }
 
-// The table outgrew its budget: its records go to the file, as if they had
-// been written there all along, and the table goes on in the file.
-Status DbfTable::Spill() {
-  uint32_t written = 0;
-  Status s = in_memory_records_.WriteAll(file_, &written);
-  if (!s.ok()) return s;  // still in memory; Close() tries again
-  if (!record_ready_) FillRecord();
-  on_disk_.Reset(record_count_);
-  in_memory_ = false;
-  in_memory_records_.Release(false);
-  return Status::Ok();
-}
-
-// Writes the file the rules would have left: the records, the header with
-// the count and the date of its last write (today after an append), 0x1A
-// and the cut. Records that do not fit on the disk are given up, so that
-// the header, the records and the end-of-file byte still agree.
-Status DbfTable::CloseFromMemory(bool commit) {
-  Status first = LeaveCurrent();
-  if (in_memory_records_.changed()) {
+Status DbfTable::MoveRecords() {
+  if (in_memory_) {
     uint32_t written = 0;
-    Status s = in_memory_records_.WriteAll(file_, &written);
-    if (!s.ok()) {
-      if (first.ok()) first = s;
-      record_count_ = written;
-      file_.NoteAppended();
-    }
-    char date[3];
-    if (file_.header_behind()) {
-      TodayBytes(date);
-    } else {
-      std::copy_n(file_.header_date(), 3, date);
-    }
-    s = file_.WriteClosingHeader(&record_count_, date);
-    if (first.ok()) first = s;
+    Status s = memory_records_.WriteAll(&written);
+    if (!s.ok()) return s;  // still in memory; Close() tries again
+    if (!record_ready_) FillRecord();
+    file_records_.Reset(record_count_);
+    in_memory_ = false;
+    memory_records_.Release(false);
+    return Status::Ok();
   }
-  in_memory_ = false;
-  in_memory_records_.Release(false);
-  return file_.Release(std::move(first), commit);
+  // The file holds no record now, and its header is what the last header
+  // write left, so the memory starts empty and the file needs nothing yet.
+  memory_records_.Release(/*changed=*/file_.header_behind());
+  file_records_.DropWindow();
+  in_memory_ = true;
+  return Status::Ok();
 }
 
 }  // namespace citewalk

@@ -1,14 +1,11 @@
-// One open DBF table and its cursor: the current record, over one of two
-// stores of the records.
-//
-//   - FileRecords: the records in the file, read through a window;
-//   - MemoryRecords: the records held in memory, for a table told to
-//     KeepInMemory() (the scratch line table) while they fit its budget.
-//     Nothing outside can open the file while the table holds it, so the
-//     file only has to be right when the table lets it go: Close() then
-//     writes exactly the bytes the rules below would have left. A table
-//     that outgrows the budget writes its records to the file and goes on
-//     there; it comes back to memory when a pack empties it.
+// One open DBF table and its cursor, the current record, over one of two
+// stores of its records (RecordStore): FileRecords, the records in the
+// file, or MemoryRecords, the records held in memory for a table told to
+// KeepInMemory() (the scratch line table) while they fit its budget. The
+// store is chosen in one place (PlaceRecords()): memory from the moment
+// such a table is empty, the file from the moment it outgrows the budget.
+// Nothing outside can open the file while the table holds it, so a table
+// in memory only has to leave the file right when it lets it go.
 //
 // Bytes reach the file on these rules:
 //   - the 32-byte header (count, today's date) is written at creation, by a
@@ -17,8 +14,8 @@
 //   - the current record is written when the table leaves it (a move, the
 //     next append, a pack, Close()); the scratch line table may collect new
 //     records and write them in blocks, all on disk whenever it moves;
-//   - DeleteAll() marks every record; the marks are kept in memory and reach
-//     the file at Close() unless a pack removes the records first;
+//   - DeleteAll() marks every record; the marks reach the file at Close()
+//     unless a pack removes the records first;
 //   - Close() flushes the file to disk.
 // Record numbers run from 1 to record_count(); record_count() + 1 is the
 // end-of-file position, where every field reads blank.
@@ -41,6 +38,7 @@
 #include "tables/dbf_layout.h"
 #include "tables/file_records.h"
 #include "tables/memory_records.h"
+#include "tables/record_store.h"
 #include "tables/table_file.h"
 #include "text/text.h"
 #include "vector/short_moves.h"
@@ -48,6 +46,20 @@
 namespace citewalk {
 
 class DbfTable {
+  // Calls `verb` with the store that holds the records: the one place that
+  // asks which (PlaceRecords() decides it). Both have the verbs of
+  // RecordStore and are final, so each call goes straight to its store.
+  template <typename Verb>
+  decltype(auto) WithStore(Verb&& verb) {
+    if (in_memory_) return verb(memory_records_);
+    return verb(file_records_);
+  }
+  template <typename Verb>
+  decltype(auto) WithStore(Verb&& verb) const {
+    if (in_memory_) return verb(memory_records_);
+    return verb(file_records_);
+  }
+
  public:
   ~DbfTable();  // closes as Close() does, ignoring failures
   DbfTable(const DbfTable&) = delete;
@@ -64,7 +76,6 @@ class DbfTable {
   // Keeps the records in memory, up to `budget` bytes, from now on when the
   // table is empty and again whenever a pack empties it.
   void KeepInMemory(size_t budget);
-  bool in_memory() const { return in_memory_; }
 
   const std::string& file_name() const { return file_.name(); }
   const std::vector<FieldDef>& fields() const { return fields_; }
@@ -83,16 +94,11 @@ class DbfTable {
       Status s = LeaveCurrent();
       if (!s.ok()) return s;
     }
-    if (in_memory_) {
-      MoveHeld(recno);
-      return Status::Ok();
-    }
     if (recno == 0 || recno > record_count_) return GoToEnd();
-    const char* bytes = nullptr;
-    Status s = on_disk_.Read(recno, &bytes);
+    Status s = WithStore([&](auto& store) { return store.Reach(recno); });
     if (!s.ok()) return s;
-    std::memcpy(record_.data(), bytes, record_.size());
     current_ = recno;
+    record_ready_ = false;
     return Status::Ok();
   }
   // Adds a record after the last one and makes it current: all blanks, or
@@ -104,7 +110,7 @@ class DbfTable {
   // table keeps its records in memory and has room for them. Returns how
   // many it appended; AppendRecord() must take the rest. Several bodies at
   // once are lines split in order from one block of memory at their CR LF
-  // line ends, as a LineSplitter hands them on (HeldRecords::Append()).
+  // line ends, as a LineSplitter hands them on (RecordStore::Append()).
   size_t AppendHeld(const std::string_view* bodies, size_t count);
   // Makes sure the records appended so far can reach the file, so that a
   // full disk or a file-size limit shows now, as it would if every record
@@ -120,15 +126,15 @@ class DbfTable {
     return std::string_view(record_).substr(static_cast<size_t>(field.offset),
                                             static_cast<size_t>(field.width));
   }
-  // The same without the field's trailing blanks; a record held in memory
-  // is read where it is kept, without making up its padding.
+  // The same without the field's trailing blanks, read where the store
+  // keeps the record when the cursor has not copied it.
   std::string_view FieldKept(int index) const {
     if (record_ready_ || eof()) return TrimView(FieldBytes(index));
-    // Held and unchanged since (a change makes the record ready). Its kept
-    // bytes end in a byte other than a blank, so a field that reaches
+    // Unchanged since it was reached (a change makes the record ready). Its
+    // kept bytes end in a byte other than a blank, so a field that reaches
     // their end has nothing to trim.
     const FieldDef& field = fields_[static_cast<size_t>(index)];
-    const std::string_view kept = in_memory_records_.Kept(current_);
+    const std::string_view kept = WithStore([&](auto& store) { return store.Kept(current_); });
     const size_t offset = static_cast<size_t>(field.offset);
     const size_t end = offset + static_cast<size_t>(field.width);
     if (kept.size() <= offset) return std::string_view();
@@ -159,16 +165,24 @@ class DbfTable {
   // `needle` (an empty needle matches nothing), or to end of file.
   // `cancelled` is polled every few thousand records; when it fires the
   // search stops where it is and *was_cancelled is set.
-  // The records in memory, unchanged, are searched right here: the row
-  // loop's continues mostly stop at `first` itself.
-  Status SeekFrom(uint32_t first, int index, std::string_view needle,
-                  const std::function<bool()>& cancelled, bool* was_cancelled) {
+  [[gnu::always_inline]] Status SeekFrom(uint32_t first, int index, std::string_view needle,
+                                         const std::function<bool()>& cancelled,
+                                         bool* was_cancelled) {
     *was_cancelled = false;
-    if (!in_memory_ || record_changed_)
-      return SeekFromFurther(first, index, needle, cancelled, was_cancelled);
-    const uint32_t hit = in_memory_records_.Seek(first, fields_[static_cast<size_t>(index)], needle,
-                                                 cancelled, was_cancelled);
-    MoveHeld(hit != 0 ? hit : record_count_ + 1);
+    if (record_changed_) {
+      Status s = LeaveCurrent();
+      if (!s.ok()) return s;
+    }
+    uint32_t hit = 0;
+    Status s = WithStore([&](auto& store) {
+      return store.Seek(first, record_count_, fields_[static_cast<size_t>(index)], needle,
+                        cancelled, &hit, was_cancelled);
+    });
+    if (!s.ok()) return s;
+    if (hit == 0) return GoToEnd();
+    // The store's search leaves the record it stops on reached.
+    current_ = hit;
+    record_ready_ = false;
     return Status::Ok();
   }
   // Writes what is pending and the header after an append, commits the file
@@ -181,43 +195,45 @@ class DbfTable {
   DbfTable(std::string file_name, platform::NativeFile file, uint16_t header_length,
            const char header_date[3], std::vector<FieldDef> fields, uint32_t record_count);
 
-  // Writes the current record if it was changed: into the store it is in.
+  // Writes the current record if it was changed.
   Status LeaveCurrent();
-  // LeaveCurrent(), and the new records a table in the file collects.
+  // LeaveCurrent(), and the new records the store collects.
   Status WritePending() {
-    if (!record_changed_ && (in_memory_ || !on_disk_.has_pending())) return Status::Ok();
-    return WritePendingNow();
+    if (record_changed_) {
+      Status s = LeaveCurrent();
+      if (!s.ok()) return s;
+    }
+    return WithStore([&](auto& store) { return store.Flush(); });
   }
-  Status WritePendingNow();
   Status GoToEnd();
-  // SeekFrom() for a table in the file, or one with a changed record.
-  Status SeekFromFurther(uint32_t first, int index, std::string_view needle,
-                         const std::function<bool()>& cancelled, bool* was_cancelled);
-  // Makes record_ hold the current record of a table in memory.
+  // Makes record_ hold the current record.
   void FillRecord() const;
-  // A table in memory moves to `recno` or to end of file.
-  void MoveHeld(uint32_t recno) {
-    current_ = recno == 0 || recno > record_count_ ? record_count_ + 1 : recno;
-    record_changed_ = false;
-    record_ready_ = false;
+  // Where the records belong, the one place a store is chosen: in memory
+  // for a table that keeps them there and holds none (at KeepInMemory(), or
+  // after a pack emptied it); in the file once memory refused one
+  // (`outgrown`), written there as if they had been all along.
+  Status PlaceRecords(bool outgrown) {
+    if (outgrown ? !in_memory_ : in_memory_ || memory_budget_ == 0 || record_count_ != 0) {
+      return Status::Ok();
+    }
+    return MoveRecords();
   }
-  // Starts memory mode on an empty table; leaves it for the file.
-  void EnterMemory();
-  Status Spill();
-  Status CloseFromMemory(bool commit);
+  // PlaceRecords() when the records move: to the file from memory, or into
+  // memory from the file.
+  Status MoveRecords();
 
   std::vector<FieldDef> fields_;
   TableFile file_;
   size_t memory_budget_ = 0;  // 0: the records live in the file
-  bool in_memory_ = false;
-  FileRecords on_disk_;
-  MemoryRecords in_memory_records_;
+  FileRecords file_records_;
+  MemoryRecords memory_records_;
+  bool in_memory_ = false;  // which of the two holds the records
 
   // The cursor.
   uint32_t record_count_;
   uint32_t current_;
   mutable std::string record_;        // bytes of the current record
-  mutable bool record_ready_ = true;  // record_ holds them (memory mode fills it lazily)
+  mutable bool record_ready_ = true;  // record_ holds them (filled when first read)
   bool record_changed_ = false;
 };
 

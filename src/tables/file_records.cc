@@ -1,6 +1,9 @@
 #include "tables/file_records.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/invariant.h"
 
 #include "text/text.h"
 
@@ -20,7 +23,7 @@ uint32_t FileRecords::RecordsPerBlock() const {
 Status FileRecords::ReadIntoWindow(uint32_t recno, const char** bytes) {
   Status s = Flush();
   if (!s.ok()) return s;
-  if (recno < window_first_ || recno - window_first_ >= window_count_) {
+  if (!InWindow(recno)) {
     const uint32_t count = std::min(RecordsPerBlock(), on_disk_ - recno + 1);
     window_.resize(static_cast<size_t>(count) * length());
     window_count_ = 0;
@@ -36,7 +39,18 @@ Status FileRecords::ReadIntoWindow(uint32_t recno, const char** bytes) {
   return Status::Ok();
 }
 
-Status FileRecords::WriteFurther(uint32_t recno, std::string_view record, bool collect) {
+void FileRecords::Copy(uint32_t recno, char* out, size_t length) const {
+  CITEWALK_INVARIANT(InWindow(recno) && length == this->length());
+  std::memcpy(out, window_.data() + static_cast<size_t>(recno - window_first_) * length, length);
+}
+
+std::string_view FileRecords::Kept(uint32_t recno) const {
+  CITEWALK_INVARIANT(InWindow(recno));
+  return TrimView(std::string_view(
+      window_.data() + static_cast<size_t>(recno - window_first_) * length(), length()));
+}
+
+Status FileRecords::WriteFurther(uint32_t recno, std::string_view record) {
   if (recno > on_disk_) {
     const size_t at = static_cast<size_t>(recno - on_disk_ - 1) * length();
     if (at < pending_.size()) {
@@ -44,11 +58,11 @@ Status FileRecords::WriteFurther(uint32_t recno, std::string_view record, bool c
     } else {
       pending_ += record;
     }
-    return collect && pending_.size() < kBlockBytes ? Status::Ok() : Flush();
+    return collect_ && pending_.size() < kBlockBytes ? Status::Ok() : Flush();
   }
   Status s = file_->WriteAt(file_->RecordOffset(recno), record.data(), record.size());
   if (!s.ok()) return s;
-  if (recno >= window_first_ && recno - window_first_ < window_count_) {
+  if (InWindow(recno)) {
     window_.replace(static_cast<size_t>(recno - window_first_) * length(), length(), record);
   }
   return Status::Ok();
@@ -148,6 +162,25 @@ Status FileRecords::Seek(uint32_t first, uint32_t last, const FieldDef& field,
     }
   }
   return Status::Ok();
+}
+
+Status FileRecords::Close(uint32_t* count) {
+  Status first = Flush();
+  if (!first.ok()) {
+    // Records that could not be written (a full disk) are given up.
+    pending_.clear();
+    *count = on_disk_;
+    file_->NoteAppended();
+  }
+  Status s = WriteDeleteMarks();
+  if (first.ok()) first = s;
+  if (file_->header_behind()) {
+    char today[3];
+    TodayBytes(today);
+    s = file_->WriteClosingHeader(count, today);
+    if (first.ok()) first = s;
+  }
+  return first;
 }
 
 void FileRecords::Reset(uint32_t on_disk) {

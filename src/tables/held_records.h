@@ -15,12 +15,17 @@
 #ifndef CITEWALK_TABLES_HELD_RECORDS_H_
 #define CITEWALK_TABLES_HELD_RECORDS_H_
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "vector/marks.h"
+#include "vector/ways.h"
 
 namespace citewalk {
 
@@ -57,7 +62,21 @@ class HeldRecords {
   // Whether the kept bytes of record `recno` hold `needle` wholly inside
   // [`from`, `to`) of the record; an empty needle is found nowhere.
   bool Holds(uint32_t recno, size_t from, size_t to, std::string_view needle) const {
-    return FoundIn(spans_[recno - 1], from, to, needle);
+    const Span& span = spans_[recno - 1];
+    // The usual case, a marker within the first 16 positions of its line
+    // (the row markers of a results page), is settled here where the
+    // processor compares 16 bytes at once; FoundIn() takes the rest.
+    if (Has16ByteCompares() && span.length > from && !needle.empty()) {
+      const size_t length = std::min<size_t>(span.length, to) - from;
+      if (needle.size() + 15 <= length) {
+        const char* value = bytes_.get() + span.offset + from;
+        for (uint32_t marks = PairMarks16(value, needle.front(), needle.back(), needle.size());
+             marks != 0; marks &= marks - 1) {
+          if (SameBytes(value + std::countr_zero(marks), needle.data(), needle.size())) return true;
+        }
+      }
+    }
+    return FoundIn(span, from, to, needle);
   }
   // Writes record `recno` as `length` bytes (blank-padded) into `out`.
   void CopyOut(uint32_t recno, char* out, size_t length) const;

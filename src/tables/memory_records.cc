@@ -1,6 +1,7 @@
 #include "tables/memory_records.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "text/text.h"
@@ -14,8 +15,8 @@ constexpr uint32_t kSeekPollRecords = 4096;
 
 }  // namespace
 
-uint32_t MemoryRecords::SeekFurther(uint32_t first, const FieldDef& field, std::string_view needle,
-                                    const std::function<bool()>& cancelled,
+uint32_t MemoryRecords::SeekFurther(uint32_t first, uint32_t last_record, const FieldDef& field,
+                                    std::string_view needle, const std::function<bool()>& cancelled,
                                     bool* was_cancelled) const {
   // A record keeps its bytes without trailing blanks. A needle that does not
   // end in a blank can only match within those bytes, and the records are
@@ -24,7 +25,7 @@ uint32_t MemoryRecords::SeekFurther(uint32_t first, const FieldDef& field, std::
   const size_t from = static_cast<size_t>(field.offset);
   const size_t to = from + static_cast<size_t>(field.width);
   const bool ends_in_blank = !needle.empty() && needle.back() == ' ';
-  const uint32_t count = size();
+  const uint32_t count = std::min(size(), last_record);
   for (; first <= count;) {
     const uint32_t last = std::min(count, first + (kSeekPollRecords - 1));
     const uint32_t found = ends_in_blank ? SeekPadded(first, last, field, needle)
@@ -50,15 +51,33 @@ uint32_t MemoryRecords::SeekPadded(uint32_t first, uint32_t last, const FieldDef
   return 0;
 }
 
-uint32_t MemoryRecords::Pack() {
-  const uint32_t before = size();
-  const uint32_t kept = held_.RemoveDeleted(marked_through_);
-  marked_through_ = 0;
-  if (kept != before) changed_ = true;
-  return kept;
+Status MemoryRecords::Write(uint32_t recno, std::string_view record, bool* taken) {
+  *taken = true;
+  if (recno > size()) {
+    const std::string_view body = record.substr(1);
+    if (held_.Append(&body, 1, SIZE_MAX) == 1) held_.Store(recno, record);
+  } else {
+    held_.Store(recno, record);
+  }
+  changed_ = true;
+  return Status::Ok();
 }
 
-Status MemoryRecords::Secure(TableFile& file, uint32_t count) {
+Status MemoryRecords::Pack(uint32_t count, uint32_t* kept) {
+  *kept = held_.RemoveDeleted(marked_through_);
+  marked_through_ = 0;
+  if (*kept != count) {
+    changed_ = true;
+    // The header the close writes: this count, dated today.
+    char today[3];
+    TodayBytes(today);
+    file_->NoteHeaderDue(today);
+  }
+  return Status::Ok();
+}
+
+Status MemoryRecords::Secure(uint32_t count) {
+  TableFile& file = *file_;
   const uint64_t size = file.RecordOffset(count + 1) + 1;  // the end-of-file byte included
   if (size == reserved_) return Status::Ok();
   // Room beyond what the records need goes back, as a pack gives it back;
@@ -72,7 +91,8 @@ Status MemoryRecords::Secure(TableFile& file, uint32_t count) {
   return Status::Ok();
 }
 
-Status MemoryRecords::WriteAll(TableFile& file, uint32_t* written) const {
+Status MemoryRecords::WriteAll(uint32_t* written) const {
+  TableFile& file = *file_;
   *written = 0;
   const size_t length = file.record_length();
   const uint32_t per_block = std::max<uint32_t>(1, static_cast<uint32_t>(kBlockBytes / length));
@@ -81,12 +101,37 @@ Status MemoryRecords::WriteAll(TableFile& file, uint32_t* written) const {
   for (uint32_t first = 1; first <= count; first += per_block) {
     const uint32_t n = std::min(per_block, count - first + 1);
     block.resize(static_cast<size_t>(n) * length);
-    for (uint32_t i = 0; i < n; ++i) CopyOut(first + i, block.data() + i * length, length);
+    for (uint32_t i = 0; i < n; ++i) Copy(first + i, block.data() + i * length, length);
     Status s = file.WriteAt(file.RecordOffset(first), block.data(), block.size());
     if (!s.ok()) return s;
     *written += n;
   }
   return Status::Ok();
+}
+
+// Writes the file the rules would have left: the records, the header with
+// the count and the date of its last write (today after an append), 0x1A
+// and the cut.
+Status MemoryRecords::Close(uint32_t* count) {
+  Status first;
+  if (changed_) {
+    uint32_t written = 0;
+    first = WriteAll(&written);
+    if (!first.ok()) {
+      *count = written;
+      file_->NoteAppended();
+    }
+    char date[3];
+    if (file_->header_behind()) {
+      TodayBytes(date);
+    } else {
+      std::copy_n(file_->header_date(), 3, date);
+    }
+    Status s = file_->WriteClosingHeader(count, date);
+    if (first.ok()) first = s;
+  }
+  Release(false);
+  return first;
 }
 
 void MemoryRecords::Release(bool changed) {

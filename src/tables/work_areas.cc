@@ -84,67 +84,6 @@ Status Fail(RuntimeError error, std::initializer_list<const char*> levels) {
   return WithLevels(Status::Error(std::move(error)), levels);
 }
 
-std::vector<FieldDef> StructureFields() {
-  return {
-      FieldDef{"FIELD_NAME", 'C', 10, 0, 0},
-      FieldDef{"FIELD_TYPE", 'C', 1, 0, 0},
-      FieldDef{"FIELD_LEN", 'N', 3, 0, 0},
-      FieldDef{"FIELD_DEC", 'N', 3, 0, 0},
-  };
-}
-
-// One row of a structure table as read.
-struct StructureRow {
-  Text name;
-  Text type;
-  int64_t width = 0;
-  int64_t decimals = 0;
-};
-
-// Reads every row, deleted ones included, in record order.
-Status ReadStructure(DbfTable& table, std::vector<StructureRow>* rows) {
-  int name = table.FieldIndex("FIELD_NAME");
-  int type = table.FieldIndex("FIELD_TYPE");
-  int len = table.FieldIndex("FIELD_LEN");
-  int dec = table.FieldIndex("FIELD_DEC");
-  for (uint32_t recno = 1; recno <= table.record_count(); ++recno) {
-    Status s = table.GoTo(recno);
-    if (!s.ok()) return s;
-    StructureRow row;
-    if (name >= 0) row.name = Text(table.FieldBytes(name));
-    if (type >= 0) row.type = Text(table.FieldBytes(type));
-    if (len >= 0) row.width = ReadNumericField(table.FieldBytes(len), 0).whole;
-    if (dec >= 0) row.decimals = ReadNumericField(table.FieldBytes(dec), 0).whole;
-    rows->push_back(std::move(row));
-  }
-  return Status::Ok();
-}
-
-// The new table's fields from the structure rows; false when a row cannot
-// define a field of this driver.
-bool FieldsFromStructure(const std::vector<StructureRow>& rows, std::vector<FieldDef>* fields) {
-  for (const StructureRow& row : rows) {
-    FieldDef field;
-    field.name = Upper(Trim(LTrim(row.name))).substr(0, 10);
-    field.type = row.type.empty() ? ' ' : Upper(row.type.substr(0, 1))[0];
-    int64_t width = row.width;
-    int64_t decimals = row.decimals;
-    if (field.type == 'C') {
-      width += decimals * 256;
-      decimals = 0;
-      if (width < 1 || width > 0xFFFF) return false;
-    } else if (field.type == 'N') {
-      if (width < 1 || width > 255 || decimals < 0 || decimals > 255) return false;
-    } else {
-      return false;
-    }
-    field.width = static_cast<int>(width);
-    field.decimals = static_cast<int>(decimals);
-    fields->push_back(field);
-  }
-  return true;
-}
-
 }  // namespace
 
 WorkAreas::WorkAreas() = default;
@@ -179,33 +118,31 @@ void WorkAreas::Install(std::unique_ptr<DbfTable> table) {
   area.has_condition = false;
 }
 
-Status WorkAreas::CreateStructureTable(const std::string& name) {
+Status WorkAreas::Create(const std::string& name, std::vector<FieldDef> fields) {
   Status s = CloseArea(Current());
   if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   std::unique_ptr<DbfTable> table;
-  s = DbfTable::Create(TableFileName(name), StructureFields(), &table);
+  s = DbfTable::Create(TableFileName(name), std::move(fields), &table);
   if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   Install(std::move(table));
   return Status::Ok();
 }
 
-Status WorkAreas::CreateFromStructure(const std::string& name, const std::string& source) {
+Status WorkAreas::CreateFrom(const std::string& name, const std::string& source,
+                             FieldsFromTable fields_from) {
   Status s = CloseArea(Current());
   if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
-  std::unique_ptr<DbfTable> structure;
-  s = DbfTable::Open(TableFileName(source), &structure);
+  std::unique_ptr<DbfTable> defining;
+  s = DbfTable::Open(TableFileName(source), &defining);
   if (!s.ok()) return WithLevels(s, {"DBUSEAREA", "__DBCREATE"});
-  std::vector<StructureRow> rows;
-  s = ReadStructure(*structure, &rows);
-  Status closed = structure->Close();
+  std::vector<FieldDef> fields;
+  s = fields_from(*defining, &fields);
+  Status closed = defining->Close();
   if (s.ok()) s = closed;
   if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
-
-  std::string file = TableFileName(name);
-  std::vector<FieldDef> fields;
-  if (!FieldsFromStructure(rows, &fields)) return Fail(CreateError(file, 0), {"__DBCREATE"});
+  // An empty list defines no table: DbfTable::Create() refuses it.
   std::unique_ptr<DbfTable> table;
-  s = DbfTable::Create(file, std::move(fields), &table);
+  s = DbfTable::Create(TableFileName(name), std::move(fields), &table);
   if (!s.ok()) return WithLevels(s, {"__DBCREATE"});
   Install(std::move(table));
   return Status::Ok();

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/runtime_error.h"
 #include "tables/dbf_table.h"
@@ -75,10 +76,17 @@ class WorkAreas {
   // scratch table that nothing else reads while the run holds it.
   void KeepInMemory(const std::string& alias, size_t budget);
 
-  // __DBCREATE of the structure table "temp" (no source).
-  Status CreateStructureTable(const std::string& name);
-  // __DBCREATE of `name` from the structure table `source` ("temp").
-  Status CreateFromStructure(const std::string& name, const std::string& source);
+  // __DBCREATE of `name` with `fields` (their offsets filled in here).
+  Status Create(const std::string& name, std::vector<FieldDef> fields);
+  // Reads from the open table `source` the fields of a table it defines;
+  // an empty list when it defines none.
+  using FieldsFromTable = Status (*)(DbfTable& source, std::vector<FieldDef>* fields);
+  // __DBCREATE of `name` from the table `source`: the current area's table
+  // is closed, `source` is opened (without an alias), read by `fields_from`
+  // and closed, and `name` is created with those fields, in the current
+  // area. Fields that define no table: the "Create error" of `name`.
+  Status CreateFrom(const std::string& name, const std::string& source,
+                    FieldsFromTable fields_from);
   // DBUSEAREA in the current area, exclusive, read-write.
   Status Use(const std::string& name);
   // DBSELECTAREA by a text: one that begins with a digit names the area.

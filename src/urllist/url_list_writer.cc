@@ -10,6 +10,7 @@
 #include "runtime/run_observer.h"
 #include "runtime/run_state.h"
 #include "runtime/step_runner.h"
+#include "tables/citing_table.h"
 #include "tables/work_areas.h"
 #include "text/text.h"
 #include "urllist/output_channel.h"
@@ -25,9 +26,9 @@ constexpr std::string_view kQueryPrefix =
 constexpr const char* kListFile = "list0.txt";
 constexpr std::string_view kLineBreak = "\r\n";
 // The fields of CITING read for every row.
-const FieldName kPatnrField("PATNR");
-const FieldName kTcField("TC");
-const FieldName kCitingField("CITING");
+const FieldName kPatnrField(citing_table::kPatnr);
+const FieldName kTcField(citing_table::kTc);
+const FieldName kCitingField(citing_table::kCiting);
 // The 1 the row group's count starts at and steps by, as Number::Whole(1)
 // makes it, known where it is added.
 constexpr Number kOne{.is_whole = true, .whole = 1};

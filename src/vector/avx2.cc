@@ -34,6 +34,7 @@ CITEWALK_AVX2 const char* FindBy32(const char* begin, size_t starts, std::string
     const char* a = at + probe.first;
     const char* b = at + probe.second;
     __m256i any = _mm256_setzero_si256();
+#pragma GCC unroll 4
     for (int part = 0; part < 4; ++part) {
       const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * part));
       const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * part));

@@ -14,7 +14,7 @@
 #include "platform/exit_status.h"
 #include "platform/folder.h"
 #include "platform/stop_signals.h"
-#include "tables/citation_rows.h"
+#include "tables/citing_table.h"
 #include "walk/round_run.h"
 #include "walk/round_state.h"
 
@@ -134,8 +134,9 @@ int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
                                      " did not finish; the walk stops there");
       }
     }
-    std::vector<CitationRow> rows;
-    Status read = ReadCitationRows((folder / "citing.dbf").string(), &rows);
+    std::vector<CitingRow> rows;
+    Status read = ReadCitingRows((folder / "citing.dbf").string(), &rows);
+    for (CitingRow& row : rows) row = TrimmedRow(row);
     if (!read.ok()) {
       return Stop(kExitFailed,
                   RoundName(round) + ": cannot read citing.dbf: " + ErrorMessage(read.error()));
@@ -144,7 +145,7 @@ int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
     if (urls < 0) return Stop(kExitFailed, RoundName(round) + ": cannot read list2.txt");
     long fresh = 0;
     bool citing = false;
-    for (const CitationRow& row : rows) {
+    for (const CitingRow& row : rows) {
       for (const Text* patent : {&row.patnr, &row.citing}) {
         if (!patent->empty() && seen.insert(std::string(*patent)).second) ++fresh;
       }

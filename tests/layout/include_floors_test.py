@@ -22,7 +22,7 @@ FLOORS = [
     ["site"],
     ["batch"],
     # phases
-    ["passes", "analysis", "urllist"],
+    ["passes", "analysis", "urllist", "setup"],
     ["tables"],
     # machinery
     ["runtime"],

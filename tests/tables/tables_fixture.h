@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "setup/structure_table.h"
 #include "support/run_citewalk.h"
 #include "tables/work_areas.h"
 
@@ -48,7 +49,7 @@ class TablesTest : public ::testing::Test {
   // Creates temp.dbf holding the given rows (name, type, width) and leaves
   // it open in the current area.
   void MakeStructure(const std::vector<std::vector<std::string>>& rows) {
-    ASSERT_TRUE(tables_.CreateStructureTable("temp").ok());
+    ASSERT_TRUE(CreateStructureTable(tables_, "temp").ok());
     for (const auto& row : rows) {
       ASSERT_TRUE(tables_.Append().ok());
       ASSERT_TRUE(tables_.Replace("FIELD_NAME", row[0]).ok());
@@ -59,7 +60,7 @@ class TablesTest : public ::testing::Test {
   // Creates and opens a table from a structure, in the current area.
   void MakeTable(const std::string& name, const std::vector<std::vector<std::string>>& rows) {
     MakeStructure(rows);
-    ASSERT_TRUE(tables_.CreateFromStructure(name, "temp").ok());
+    ASSERT_TRUE(CreateFromStructure(tables_, name, "temp").ok());
   }
   void MakeCiting() {
     MakeTable("citing", {{"patnr", "c", "15"}, {"tc", "n", "3"}, {"citing", "c", "15"}});

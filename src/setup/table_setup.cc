@@ -1,7 +1,9 @@
-#include "tables/table_setup.h"
+#include "setup/table_setup.h"
 
 #include "runtime/file_facilities.h"
 #include "runtime/step_runner.h"
+#include "setup/structure_table.h"
+#include "tables/citing_table.h"
 #include "tables/work_areas.h"
 
 namespace citewalk {
@@ -28,7 +30,7 @@ bool Erase(StepRunner& run, FileFacilities& files, int statement, const char* fi
 bool CreateFromTemp(StepRunner& run, WorkAreas& tables, FileFacilities& files, int first,
                     const char* name, const char* file) {
   return Erase(run, files, first, file) &&
-         run.Do(first + 1, [&] { return tables.CreateFromStructure(name, "temp"); }) &&
+         run.Do(first + 1, [&] { return CreateFromStructure(tables, name, "temp"); }) &&
          run.Do(first + 2, [&] { return tables.Use(name); });
 }
 
@@ -46,14 +48,16 @@ bool ReuseTemp(StepRunner& run, WorkAreas& tables, int first, const char* area) 
 bool SetUpTables(StepRunner& run, WorkAreas& tables, FileFacilities& files) {
   // The line table, area 1.
   if (!Erase(run, files, 38, "temp.dbf")) return false;
-  if (!run.Do(39, [&] { return tables.CreateStructureTable("temp"); })) return false;
+  if (!run.Do(39, [&] { return CreateStructureTable(tables, "temp"); })) return false;
   if (!StructureRow(run, tables, 40, "line", "c", 999)) return false;
   if (!CreateFromTemp(run, tables, files, 44, "data", "data.dbf")) return false;
   // The citation table, area 2.
   if (!ReuseTemp(run, tables, 48, "2")) return false;
-  if (!StructureRow(run, tables, 52, "patnr", "c", 15)) return false;
-  if (!StructureRow(run, tables, 56, "tc", "n", 3)) return false;
-  if (!StructureRow(run, tables, 60, "citing", "c", 15)) return false;
+  int statement = 52;
+  for (const citing_table::StructureRow& row : citing_table::kStructure) {
+    if (!StructureRow(run, tables, statement, row.name, row.type, row.width)) return false;
+    statement += 4;
+  }
   if (!CreateFromTemp(run, tables, files, 64, "citing", "citing.dbf")) return false;
   // The cited list table, area 3, loaded from list.txt.
   if (!ReuseTemp(run, tables, 68, "3")) return false;

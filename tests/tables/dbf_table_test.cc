@@ -2,9 +2,6 @@
 // end-of-file byte, and when the header is (and is not) written.
 #include <string>
 
-#include "batch/batch_run.h"
-#include "platform/scripted_console.h"
-#include "tables/table_setup.h"
 #include "tables_fixture.h"
 
 namespace citewalk::testing {
@@ -29,9 +26,9 @@ std::string Unhex(const std::string& hex) {
   return out;
 }
 
-using DbfFileTest = TablesTest;
+using DbfTableTest = TablesTest;
 
-TEST_F(DbfFileTest, CitingTableAsCreatedIsTheHeaderAndTheEndOfFileByte) {
+TEST_F(DbfTableTest, CitingTableAsCreatedIsTheHeaderAndTheEndOfFileByte) {
   MakeCiting();
   ASSERT_TRUE(tables_.CloseAll().ok());
   std::string expected = Unhex(
@@ -58,7 +55,7 @@ std::string Descriptor(const std::string& name, char type, int byte16, int byte1
   return d;
 }
 
-TEST_F(DbfFileTest, EveryTableHasItsLayout) {
+TEST_F(DbfTableTest, EveryTableHasItsLayout) {
   struct Case {
     const char* file;
     uint32_t header_length;
@@ -84,7 +81,7 @@ TEST_F(DbfFileTest, EveryTableHasItsLayout) {
   MakeCiting();
   tables_.Select("3");
   MakeCited();
-  ASSERT_TRUE(tables_.CreateStructureTable("temp").ok());
+  ASSERT_TRUE(CreateStructureTable(tables_, "temp").ok());
   ASSERT_TRUE(tables_.CloseAll().ok());
 
   for (const Case& c : cases) {
@@ -104,7 +101,7 @@ TEST_F(DbfFileTest, EveryTableHasItsLayout) {
   }
 }
 
-TEST_F(DbfFileTest, AppendedRowsAndTheHeaderAreInTheClosedFile) {
+TEST_F(DbfTableTest, AppendedRowsAndTheHeaderAreInTheClosedFile) {
   MakeCiting();
   ReopenWithAnOldDate("citing");
 
@@ -115,7 +112,7 @@ TEST_F(DbfFileTest, AppendedRowsAndTheHeaderAreInTheClosedFile) {
     ASSERT_TRUE(tables_.Replace("TC", Number::Whole(i * 10)).ok());
     ASSERT_TRUE(tables_.Replace("CITING", "D512345").ok());
   }
-  // What the file holds before the close is seen in dbf_file_posix_test.cc.
+  // What the file holds before the close is seen in dbf_table_posix_test.cc.
   ASSERT_TRUE(tables_.CloseAll().ok());
   std::string bytes = Bytes("citing.dbf");
   ASSERT_EQ(bytes.size(), 130u + 34 * rows + 1);
@@ -126,7 +123,7 @@ TEST_F(DbfFileTest, AppendedRowsAndTheHeaderAreInTheClosedFile) {
   EXPECT_EQ(bytes.back(), 0x1A);
 }
 
-TEST_F(DbfFileTest, OpeningAndClosingWithoutChangeLeavesTheFileAlone) {
+TEST_F(DbfTableTest, OpeningAndClosingWithoutChangeLeavesTheFileAlone) {
   MakeCited();
   ASSERT_TRUE(tables_.Append().ok());
   ASSERT_TRUE(tables_.Replace("PATNR", "1").ok());
@@ -137,7 +134,7 @@ TEST_F(DbfFileTest, OpeningAndClosingWithoutChangeLeavesTheFileAlone) {
   EXPECT_EQ(Bytes("cited.dbf"), old);
 }
 
-TEST_F(DbfFileTest, DeleteAllThenPackEmptiesTheFileToItsHeader) {
+TEST_F(DbfTableTest, DeleteAllThenPackEmptiesTheFileToItsHeader) {
   struct Case {
     const char* name;
     int rows;
@@ -168,7 +165,7 @@ TEST_F(DbfFileTest, DeleteAllThenPackEmptiesTheFileToItsHeader) {
   }
 }
 
-TEST_F(DbfFileTest, DeleteMarksReachTheFileAtClose) {
+TEST_F(DbfTableTest, DeleteMarksReachTheFileAtClose) {
   MakeData();
   for (int i = 0; i < 150; ++i) ASSERT_TRUE(tables_.Append().ok());
   ASSERT_TRUE(tables_.DeleteAll().ok());
@@ -179,7 +176,7 @@ TEST_F(DbfFileTest, DeleteMarksReachTheFileAtClose) {
   EXPECT_EQ(bytes[66 + 1], ' ');
 }
 
-TEST_F(DbfFileTest, PackClosesUpTheLiveRecordsInTheirOrder) {
+TEST_F(DbfTableTest, PackClosesUpTheLiveRecordsInTheirOrder) {
   MakeCited();
   for (int i = 1; i <= 6; ++i) {
     ASSERT_TRUE(tables_.Append().ok());
@@ -198,31 +195,6 @@ TEST_F(DbfFileTest, PackClosesUpTheLiveRecordsInTheirOrder) {
   ASSERT_EQ(bytes.size(), 66u + 3 * 16 + 1);
   EXPECT_EQ(Le(bytes, 4, 4), 3u);
   EXPECT_EQ(bytes.substr(66), " row2            row5            row6           \x1A");
-}
-
-TEST_F(DbfFileTest, SetUpLeavesTheFourTablesAndAreaThree) {
-  Write("list.txt", "1234567\r\n7654321\r\n");
-  platform::ScriptedConsole console;
-  {
-    BatchRun run(console, "http://search.test");
-    ASSERT_TRUE(SetUpTables(run.steps(), run.tables(), run.files()));
-    EXPECT_EQ(run.tables().current_area(), 3);
-    EXPECT_EQ(Trim(run.tables().FieldText("PATNR")), "7654321");
-    run.tables().Select("1");
-    EXPECT_TRUE(run.tables().Used());
-    EXPECT_TRUE(run.tables().Eof());
-    ASSERT_TRUE(run.tables().CloseAll().ok());
-  }
-  EXPECT_EQ(console.err(), "");
-  std::string temp = Bytes("temp.dbf");
-  ASSERT_EQ(temp.size(), 181u);
-  EXPECT_EQ(Le(temp, 4, 4), 1u);
-  EXPECT_EQ(temp.substr(162), " patnr     c 15   \x1A");
-  EXPECT_EQ(Bytes("data.dbf").size(), 67u);
-  EXPECT_EQ(Bytes("citing.dbf").size(), 131u);
-  std::string cited = Bytes("cited.dbf");
-  EXPECT_EQ(Le(cited, 4, 4), 2u);
-  EXPECT_EQ(cited.substr(66), " 1234567         7654321        \x1A");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 namespace citewalk::testing {
 namespace {
 
-using DbfFilePosixTest = TablesTest;
+using DbfTablePosixTest = TablesTest;
 
-TEST_F(DbfFilePosixTest, AppendedRowsReachTheFileBeforeTheHeader) {
+TEST_F(DbfTablePosixTest, AppendedRowsReachTheFileBeforeTheHeader) {
   MakeCiting();
   ReopenWithAnOldDate("citing");
 
@@ -33,7 +33,7 @@ TEST_F(DbfFilePosixTest, AppendedRowsReachTheFileBeforeTheHeader) {
   EXPECT_EQ(before_close.size(), 130u + 34 * rows);
 }
 
-TEST_F(DbfFilePosixTest, EachCitationRowReachesTheFileWhenTheNextIsAppended) {
+TEST_F(DbfTablePosixTest, EachCitationRowReachesTheFileWhenTheNextIsAppended) {
   MakeCiting();
   for (int i = 1; i <= 3; ++i) {
     ASSERT_TRUE(tables_.Append().ok());
@@ -48,7 +48,7 @@ TEST_F(DbfFilePosixTest, EachCitationRowReachesTheFileWhenTheNextIsAppended) {
   }
 }
 
-TEST_F(DbfFilePosixTest, PackWritesTheEmptiedFileAtOnce) {
+TEST_F(DbfTablePosixTest, PackWritesTheEmptiedFileAtOnce) {
   MakeData();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(tables_.Append().ok());
   ASSERT_TRUE(tables_.DeleteAll().ok());
@@ -64,7 +64,7 @@ TEST_F(DbfFilePosixTest, PackWritesTheEmptiedFileAtOnce) {
 // row (a file-size limit reached exactly there): the byte takes that row's
 // place, so the file stays a table, and the close still reports the failed
 // write. Run in a child that lowers its own file-size limit.
-TEST_F(DbfFilePosixTest, ClosingWithoutRoomGivesUpTheLastRowAndReportsIt) {
+TEST_F(DbfTablePosixTest, ClosingWithoutRoomGivesUpTheLastRowAndReportsIt) {
   MakeCiting();
   for (int i = 1; i <= 2; ++i) {
     ASSERT_TRUE(tables_.Append().ok());
@@ -95,7 +95,7 @@ TEST_F(DbfFilePosixTest, ClosingWithoutRoomGivesUpTheLastRowAndReportsIt) {
 // that goes on with "Default" stores the next row's values in it, and once
 // there is room again the file holds exactly the rows its header counts.
 // Run in a child that lowers and then raises its own file-size limit.
-TEST_F(DbfFilePosixTest, ARowWhoseWriteFailedIsWrittenOnceWhenThereIsRoom) {
+TEST_F(DbfTablePosixTest, ARowWhoseWriteFailedIsWrittenOnceWhenThereIsRoom) {
   MakeCiting();
   ASSERT_TRUE(tables_.Append().ok());
   ASSERT_TRUE(tables_.Replace("PATNR", "5100001").ok());

@@ -45,7 +45,7 @@ struct Session {
   int cancel_at_page = 0;  // 1-based page whose load is cancelled; 0 none
 };
 
-class LineTableMemoryTest : public TablesTest {
+class MemoryRecordsTest : public TablesTest {
  protected:
   // Runs the session in `subdir` and returns what the scans saw; the
   // area's tables are closed at the end and data.dbf is left behind.
@@ -58,12 +58,12 @@ class LineTableMemoryTest : public TablesTest {
     if (budget > 0) tables.KeepInMemory("DATA", budget);
     std::string seen;
     auto ok = [&](const Status& s) { seen += s.ok() ? "." : s.is_cancelled() ? "C" : "E"; };
-    ok(tables.CreateStructureTable("temp"));
+    ok(CreateStructureTable(tables, "temp"));
     ok(tables.Append());
     ok(tables.Replace("FIELD_NAME", Text("line")));
     ok(tables.Replace("FIELD_TYPE", Text("c")));
     ok(tables.Replace("FIELD_LEN", Number::Whole(999)));
-    ok(tables.CreateFromStructure("data", "temp"));
+    ok(CreateFromStructure(tables, "data", "temp"));
     ok(tables.Use("data"));
     for (size_t i = 0; i < session.pages.size(); ++i) {
       std::string name = "p" + std::to_string(i + 1) + ".txt";
@@ -120,7 +120,7 @@ class LineTableMemoryTest : public TablesTest {
   }
 };
 
-TEST_F(LineTableMemoryTest, SameScansAndFileAsTheTableOnDisk) {
+TEST_F(MemoryRecordsTest, SameScansAndFileAsTheTableOnDisk) {
   const std::string small = Page(40, 1);
   const std::string large = Page(3000, 2);  // about 150 KB kept
   struct Case {

@@ -10,10 +10,10 @@
 namespace citewalk::testing {
 namespace {
 
-using OpenErrorsPosixTest = TablesTest;
+using TableErrorsPosixTest = TablesTest;
 
-TEST_F(OpenErrorsPosixTest, CreationInAMissingDirectory) {
-  Status s = tables_.CreateStructureTable("no/temp");
+TEST_F(TableErrorsPosixTest, CreationInAMissingDirectory) {
+  Status s = CreateStructureTable(tables_, "no/temp");
   ASSERT_TRUE(s.is_error());
   EXPECT_EQ(ErrorReport(s.error(), 46),
             "\r\nError DBFNTX/1004  Create error: no/temp.dbf (DOS Error 2)\r\n"
@@ -23,7 +23,7 @@ TEST_F(OpenErrorsPosixTest, CreationInAMissingDirectory) {
   EXPECT_FALSE(tables_.Used());
 }
 
-TEST_F(OpenErrorsPosixTest, AReadOnlyTableCountsAsHeld) {
+TEST_F(TableErrorsPosixTest, AReadOnlyTableCountsAsHeld) {
   MakeData();
   ASSERT_TRUE(tables_.CloseAll().ok());
   ASSERT_EQ(::chmod("data.dbf", 0444), 0);

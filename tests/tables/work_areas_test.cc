@@ -6,7 +6,7 @@
 namespace citewalk::testing {
 namespace {
 
-class ScanTest : public TablesTest {
+class WorkAreasTest : public TablesTest {
  protected:
   // Area 1 holds DATA loaded with `page`.
   void LoadPage(const std::string& page) {
@@ -18,7 +18,7 @@ class ScanTest : public TablesTest {
   std::string Line() { return Trim(tables_.FieldText("LINE")); }
 };
 
-TEST_F(ScanTest, LocateAndContinueWalkTheMatchesThenStayAtEnd) {
+TEST_F(WorkAreasTest, LocateAndContinueWalkTheMatchesThenStayAtEnd) {
   LoadPage("one\r\ntop> a\r\ntwo\r\ntop> b\r\nthree\r\n");
   ASSERT_TRUE(tables_.Locate("top>", "LINE", 123).ok());
   EXPECT_TRUE(tables_.Found());
@@ -34,7 +34,7 @@ TEST_F(ScanTest, LocateAndContinueWalkTheMatchesThenStayAtEnd) {
   }
 }
 
-TEST_F(ScanTest, LocateStartsAtTheTopAndSkipClearsFound) {
+TEST_F(WorkAreasTest, LocateStartsAtTheTopAndSkipClearsFound) {
   LoadPage("top> a\r\nx\r\ntop> b\r\n");
   // The load leaves the area on its last record.
   EXPECT_EQ(Line(), "top> b");
@@ -48,7 +48,7 @@ TEST_F(ScanTest, LocateStartsAtTheTopAndSkipClearsFound) {
   EXPECT_TRUE(tables_.Found());
 }
 
-TEST_F(ScanTest, EndOfFileCases) {
+TEST_F(WorkAreasTest, EndOfFileCases) {
   struct Case {
     const char* name;
     std::string page;
@@ -72,7 +72,7 @@ TEST_F(ScanTest, EndOfFileCases) {
   }
 }
 
-TEST_F(ScanTest, EachAreaKeepsItsOwnConditionAndPosition) {
+TEST_F(WorkAreasTest, EachAreaKeepsItsOwnConditionAndPosition) {
   LoadPage("top> 1\r\nrow\r\ntop> 2\r\n");
   ASSERT_TRUE(tables_.Locate("top>", "LINE", 123).ok());
   tables_.Select("2");
@@ -94,7 +94,7 @@ TEST_F(ScanTest, EachAreaKeepsItsOwnConditionAndPosition) {
   EXPECT_EQ(tables_.FieldNumber("TC").whole, 0);
 }
 
-TEST_F(ScanTest, ALocateOnAMissingFieldNamesTheCondition) {
+TEST_F(WorkAreasTest, ALocateOnAMissingFieldNamesTheCondition) {
   LoadPage("a\r\n");
   Status s = tables_.Locate("a", "TEXT", 91);
   ASSERT_TRUE(s.is_error());
@@ -102,7 +102,7 @@ TEST_F(ScanTest, ALocateOnAMissingFieldNamesTheCondition) {
   EXPECT_EQ(Levels(s), "(b)CITEWALK(91) __DBLOCATE(0)");
 }
 
-TEST_F(ScanTest, LocateAcrossManyRecordsAfterEmptyingAndReloading) {
+TEST_F(WorkAreasTest, LocateAcrossManyRecordsAfterEmptyingAndReloading) {
   std::string page;
   for (int i = 0; i < 5000; ++i) page += "line " + std::to_string(i) + "\r\n";
   LoadPage(page + "Results of Search\r\n");
@@ -122,7 +122,7 @@ TEST_F(ScanTest, LocateAcrossManyRecordsAfterEmptyingAndReloading) {
 // Skips through a table in the file that spans several read windows see
 // every row as stored, also a row changed on the way (written when left)
 // and the rows after it, and again from the top.
-TEST_F(ScanTest, SkipsReadEveryRowOfAFileTableAcrossItsReadWindows) {
+TEST_F(WorkAreasTest, SkipsReadEveryRowOfAFileTableAcrossItsReadWindows) {
   MakeCiting();
   const int rows = 5000;  // 34-byte records: three 64 KiB windows
   auto number = [](int i) { return std::to_string(1000000 + i); };

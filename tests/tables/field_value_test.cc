@@ -8,9 +8,9 @@
 namespace citewalk::testing {
 namespace {
 
-using FieldStoreTest = TablesTest;
+using FieldValueTest = TablesTest;
 
-TEST_F(FieldStoreTest, NumbersAreRightAlignedRoundedOrAsterisks) {
+TEST_F(FieldValueTest, NumbersAreRightAlignedRoundedOrAsterisks) {
   struct Case {
     Number value;
     const char* stored;
@@ -44,7 +44,7 @@ TEST_F(FieldStoreTest, NumbersAreRightAlignedRoundedOrAsterisks) {
   }
 }
 
-TEST_F(FieldStoreTest, TextIsCutOrBlankPadded) {
+TEST_F(FieldValueTest, TextIsCutOrBlankPadded) {
   struct Case {
     Text value;
     Text stored;
@@ -104,7 +104,7 @@ TEST(NumericFieldTextTest, KeptBytesMatchAFreshFormat) {
   }
 }
 
-TEST_F(FieldStoreTest, OperationsWithoutATableOrFieldFail) {
+TEST_F(FieldValueTest, OperationsWithoutATableOrFieldFail) {
   struct Case {
     const char* name;
     std::function<Status(WorkAreas&)> op;
@@ -144,7 +144,7 @@ TEST_F(FieldStoreTest, OperationsWithoutATableOrFieldFail) {
 
 // A field named once follows the table its area holds: another table with
 // the field elsewhere, one without it, none at all, then the first again.
-TEST_F(FieldStoreTest, NamedFieldsFollowTheTableInTheArea) {
+TEST_F(FieldValueTest, NamedFieldsFollowTheTableInTheArea) {
   const FieldName tc("tc");
   const FieldName citing("CITING");
   struct Step {

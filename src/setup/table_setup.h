@@ -2,8 +2,8 @@
 // data.dbf (area 1), citing.dbf (area 2) and cited.dbf (area 3); then
 // list.txt is loaded into cited.dbf. Ends with area 3 current. Returns false
 // when the run ended ("Quit" or cancel).
-#ifndef CITEWALK_TABLES_TABLE_SETUP_H_
-#define CITEWALK_TABLES_TABLE_SETUP_H_
+#ifndef CITEWALK_SETUP_TABLE_SETUP_H_
+#define CITEWALK_SETUP_TABLE_SETUP_H_
 
 namespace citewalk {
 
@@ -15,4 +15,4 @@ bool SetUpTables(StepRunner& run, WorkAreas& tables, FileFacilities& files);
 
 }  // namespace citewalk
 
-#endif  // CITEWALK_TABLES_TABLE_SETUP_H_
+#endif  // CITEWALK_SETUP_TABLE_SETUP_H_

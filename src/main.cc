@@ -88,7 +88,7 @@ int Main(int argc, char** argv) {
         client);
   }
   if (options.command == Command::kExport) {
-    return citewalk::RunExport(server.value);
+    return citewalk::RunExport();
   }
   if (options.command == Command::kCheck) {
     return citewalk::RunCheck(options.check_pages, server.value);

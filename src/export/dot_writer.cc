@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "export/csv_writer.h"
@@ -47,46 +48,43 @@ size_t WrapWidth(const std::vector<size_t>& sizes) {
 std::string DotGraph(const DotGraphInput& graph) {
   std::string dot =
       "// The citation graph of a walk: an edge runs from a citing patent to the\n"
-      "// patent it cites; patents are ranked by their generation from the start.\n"
+      "// patent it cites; patents stand in rows by their generation from the start,\n"
+      "// at the positions given (pos, in inches), wide generations over several rows.\n"
       "digraph walk {\n"
-      "  rankdir=BT;\n"
+      "  layout=neato;\n"
+      "  splines=false;\n"
       "  labelloc=t;\n"
       "  label=" +
       Quoted(graph.label) +
       ";\n"
       "  node [shape=box, fontsize=10];\n"
-      "  edge [tooltip=\"cites\", constraint=false];\n";
+      "  edge [tooltip=\"cites\"];\n";
   std::map<int, std::vector<const DotNode*>> generations;
   for (const DotNode& node : graph.nodes) generations[node.generation].push_back(&node);
   std::vector<size_t> sizes;
-  for (const auto& [generation, nodes] : generations) sizes.push_back(nodes.size());
-  const size_t width = WrapWidth(sizes);
-  std::string chain;
-  std::string previous_first;
+  size_t rows = 0;
+  const size_t width = [&] {
+    for (const auto& [generation, nodes] : generations) sizes.push_back(nodes.size());
+    return WrapWidth(sizes);
+  }();
+  for (size_t size : sizes) rows += (size + width - 1) / width;
+  size_t row = 0;
   for (const auto& [generation, nodes] : generations) {
     dot += "  // generation " + std::to_string(generation) + "\n";
-    for (size_t start = 0; start < nodes.size(); start += width) {
-      std::string rank = "  {rank=same;";
-      for (size_t i = start; i < nodes.size() && i < start + width; ++i) {
-        const DotNode& node = *nodes[i];
-        rank += " " + Quoted(node.patent);
-        std::string attributes;
-        if (!node.tooltip.empty()) attributes += "tooltip=" + Quoted(node.tooltip);
-        if (!node.document.empty()) {
-          attributes += std::string(attributes.empty() ? "" : ", ") + "URL=" + Quoted(node.document);
-        }
-        if (!attributes.empty()) rank += " [" + attributes + "]";
-        rank += ";";
+    for (size_t start = 0; start < nodes.size(); start += width, ++row) {
+      const size_t in_row = std::min(width, nodes.size() - start);
+      for (size_t i = 0; i < in_row; ++i) {
+        const DotNode& node = *nodes[start + i];
+        char pos[64];
+        std::snprintf(pos, sizeof pos, "%.2f,%.2f!",
+                      (static_cast<double>(i) - static_cast<double>(in_row - 1) / 2) * kNodeWidth,
+                      static_cast<double>(rows - 1 - row) * kRankHeight);
+        std::string line = "  " + Quoted(node.patent) + " [pos=\"" + pos + "\"";
+        if (!node.tooltip.empty()) line += ", tooltip=" + Quoted(node.tooltip);
+        if (!node.document.empty()) line += ", URL=" + Quoted(node.document);
+        dot += line + "];\n";
       }
-      dot += rank + "}\n";
-      const std::string first = Quoted(nodes[start]->patent);
-      if (!previous_first.empty()) chain += "  " + first + " -> " + previous_first + ";\n";
-      previous_first = first;
     }
-  }
-  if (!chain.empty()) {
-    dot += "  // the ranks, in order\n  edge [style=invis, constraint=true];\n" + chain +
-           "  edge [style=solid, constraint=false];\n";
   }
   dot += "  // cites\n";
   for (const auto& [citing, cited] : graph.edges) {

@@ -3,13 +3,14 @@
 // One node per patent, named and labelled by its number (UTF-8, from
 // Windows-1252 as in the CSV), with the title and date of its document as
 // its tooltip and a link (URL) to the document where the walk holds one;
-// one edge "citing -> cited" per citation, written once. Patents are
-// ranked by their generation from the start (the start's patents at the
-// top, rankdir=BT as edges point at the patents cited); a generation wider
-// than the picture allows is wrapped over several ranks, the width chosen
-// so that the picture keeps between 1:4 and 4:1 (boxes of about 1.2 by 0.9
-// inches with their gaps). The ranks are held by invisible edges; the
-// citations take no part in the ranking. The graph's label names the walk.
+// one edge "citing -> cited" per citation, written once. Patents stand in
+// rows by their generation from the start (the start's at the top); a
+// generation wider than the picture allows is wrapped over several rows,
+// the width chosen so that the picture keeps between 1:4 and 4:1 (boxes of
+// about 1.2 by 0.9 inches with their gaps). The positions are given
+// (layout=neato with pinned nodes), so the citations, which run across
+// generations every way, cannot pull the rows apart. The graph's label
+// names the walk.
 #ifndef CITEWALK_EXPORT_DOT_WRITER_H_
 #define CITEWALK_EXPORT_DOT_WRITER_H_
 

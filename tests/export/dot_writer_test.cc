@@ -18,22 +18,21 @@ TEST(DotWriterTest, NodesEdgesRanksAndLinks) {
   graph.edges = {{"201", "100"}, {"202", "100"}, {"202", "201"}};
   EXPECT_EQ(DotGraph(graph),
             "// The citation graph of a walk: an edge runs from a citing patent to the\n"
-            "// patent it cites; patents are ranked by their generation from the start.\n"
+            "// patent it cites; patents stand in rows by their generation from the start,\n"
+            "// at the positions given (pos, in inches), wide generations over several rows.\n"
             "digraph walk {\n"
-            "  rankdir=BT;\n"
+            "  layout=neato;\n"
+            "  splines=false;\n"
             "  labelloc=t;\n"
             "  label=\"the walk\";\n"
             "  node [shape=box, fontsize=10];\n"
-            "  edge [tooltip=\"cites\", constraint=false];\n"
+            "  edge [tooltip=\"cites\"];\n"
             "  // generation 0\n"
-            "  {rank=same; \"100\";}\n"
+            "  \"100\" [pos=\"0.00,0.90!\"];\n"
             "  // generation 1\n"
-            "  {rank=same; \"201\" [tooltip=\"A \\\"clip\\\" (May 1, 2001)\", "
-            "URL=\"documents/201.htm\"]; \"202\";}\n"
-            "  // the ranks, in order\n"
-            "  edge [style=invis, constraint=true];\n"
-            "  \"201\" -> \"100\";\n"
-            "  edge [style=solid, constraint=false];\n"
+            "  \"201\" [pos=\"-0.60,0.00!\", tooltip=\"A \\\"clip\\\" (May 1, 2001)\", "
+            "URL=\"documents/201.htm\"];\n"
+            "  \"202\" [pos=\"0.60,0.00!\"];\n"
             "  // cites\n"
             "  \"201\" -> \"100\";\n"
             "  \"202\" -> \"100\";\n"
@@ -42,7 +41,7 @@ TEST(DotWriterTest, NodesEdgesRanksAndLinks) {
   // Names in UTF-8 and quoted; an empty graph is a graph.
   graph.nodes = {{"a\"b\xe9", 0, "", ""}};
   graph.edges.clear();
-  EXPECT_NE(DotGraph(graph).find("{rank=same; \"a\\\"b\xc3\xa9\";}"), std::string::npos);
+  EXPECT_NE(DotGraph(graph).find("  \"a\\\"b\xc3\xa9\" [pos="), std::string::npos);
   EXPECT_EQ(DotGraph(DotGraphInput{}).substr(DotGraph(DotGraphInput{}).size() - 2), "}\n");
 }
 

@@ -64,6 +64,12 @@ class RoundFetcher {
   void Walk(const std::string& patent);
   // false when a stop came.
   bool Resolve(const Item& item);
+  // A document that could not be had holds its patent's place: the hit
+  // pages stop there, so that those after it keep their positions.
+  bool Unresolved() {
+    queue_.emplace_back();
+    return !stopped_;
+  }
   bool FetchDocument(const Item& item, const site::Request& request, std::string* patent);
   // false when a stop came or a hit page could not be had.
   bool FetchHitList(const std::string& patent);
@@ -238,7 +244,7 @@ bool RoundFetcher::Resolve(const Item& item) {
       request.kind = site::Request::kDocumentOf;
       request.patent = patent;
       std::string got;
-      if (!FetchDocument(item, request, &got)) return !stopped_;
+      if (!FetchDocument(item, request, &got)) return Unresolved();
     }
   } else {
     // The search for the patents citing X has one hit: a held document
@@ -249,7 +255,7 @@ bool RoundFetcher::Resolve(const Item& item) {
       site::Request request;
       request.kind = site::Request::kHitOneDocumentOf;
       request.patent = named;
-      if (!FetchDocument(item, request, &patent)) return !stopped_;
+      if (!FetchDocument(item, request, &patent)) return Unresolved();
     }
     if (Walked(patent)) {
       ++result_.left_out;
@@ -426,6 +432,7 @@ RoundFetchResult RoundFetcher::Run() {
   }
   long waiting = 0;
   for (const std::string& patent : queue_) {
+    if (patent.empty()) hits_ended_ = true;
     if (stopped_ || hits_ended_) {
       ++waiting;
       continue;
@@ -438,7 +445,7 @@ RoundFetchResult RoundFetcher::Run() {
   } else if (result_.missing > 0) {
     if (waiting > 0) {
       Message("the hit lists of " + std::to_string(waiting) +
-              " more patents wait for the missing page");
+              " more patents wait for the missing pages (their places follow them)");
     }
     result_.status = kExitPagesMissing;
   }

@@ -417,9 +417,10 @@ RoundFetchResult RoundFetcher::Run() {
     return result_;
   }
   Progress();
-  // Patent-number queries first, so that a reference query whose one hit
-  // is among them finds its document held.
-  for (bool references : {false, true}) {
+  // Reference queries first: the document of a one-hit search's hit tells
+  // who it is (and, without documents, whether anyone cites it) before a
+  // patent-number query of the same patent would ask for its hit list.
+  for (bool references : {true, false}) {
     for (const Item& item : items_) {
       if ((item.asks.kind == ListedUrl::kHitOneOf) != references) continue;
       if (!Resolve(item)) break;

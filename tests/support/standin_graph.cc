@@ -190,16 +190,22 @@ uint64_t StandinGraph::LowerBound(const std::string& start, int rounds, bool doc
     }
     return requests;
   }
-  std::set<std::string> sole;
+  // The one hit of a search: its document is fetched once; when it is first
+  // reached so, the document tells whether anyone cites it before its hit
+  // list would be asked for.
+  std::set<std::string> sole, known_first;
   for (size_t level = 0; level + 1 < levels.size(); ++level) {
     for (const std::string& patent : levels[level]) {
       const std::vector<std::string> citing = Citing(patent);
-      if (citing.size() == 1) sole.insert(citing[0]);
+      if (citing.size() != 1) continue;
+      sole.insert(citing[0]);
+      const std::vector<std::string>& next = levels[level + 1];
+      if (std::find(next.begin(), next.end(), citing[0]) != next.end()) known_first.insert(citing[0]);
     }
   }
   for (const std::vector<std::string>& level : levels) {
     for (const std::string& patent : level) {
-      requests += sole.count(patent) ? pages(patent) : std::max<uint64_t>(1, pages(patent));
+      requests += known_first.count(patent) ? pages(patent) : std::max<uint64_t>(1, pages(patent));
     }
   }
   return requests + sole.size();

@@ -39,9 +39,10 @@ class StandinGraph {
   // The generations a walk of R rounds from `start` reaches (level 0: the
   // start), and the fewest requests such a walk can make: with documents,
   // one document per patent reached and the hit pages of those cited;
-  // without, one hit-list answer per patent reached (none for a patent
-  // whose one-hit document is held) and its further hit pages, and one
-  // document per patent that is the one hit of a search.
+  // without, one hit-list answer per patent reached and its further hit
+  // pages (no first answer for a patent first reached as the one hit of a
+  // search: its document tells whether anyone cites it), and one document
+  // per patent that is the one hit of a search.
   std::vector<std::vector<std::string>> Levels(const std::string& start, int rounds) const;
   uint64_t LowerBound(const std::string& start, int rounds, bool documents) const;
 

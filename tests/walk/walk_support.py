@@ -78,11 +78,16 @@ def lower_bound(graph, start, rounds, documents=True):
     walked = [p for level in found for p in level]
     if documents:
         return sum(len(level) for level in found[1:]) + sum(hit_pages(graph, p) for p in walked)
-    sole = {graph.citing(p)[0] for level in found[:-1] for p in level
-            if len(graph.citing(p)) == 1}
-    # A patent whose document came as a one-hit answer needs no hit-list
-    # answer to tell that nobody cites it.
-    return sum(hit_pages(graph, p) if p in sole else max(1, hit_pages(graph, p))
+    sole, known_first = set(), set()
+    for depth, level in enumerate(found[:-1]):
+        for p in level:
+            if len(graph.citing(p)) == 1:
+                sole.add(graph.citing(p)[0])
+                if graph.citing(p)[0] in found[depth + 1]:
+                    known_first.add(graph.citing(p)[0])
+    # A patent first reached as the one hit of a search needs no hit-list
+    # answer to tell that nobody cites it: its document tells.
+    return sum(hit_pages(graph, p) if p in known_first else max(1, hit_pages(graph, p))
                for p in walked) + len(sole)
 
 

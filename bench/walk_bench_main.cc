@@ -55,8 +55,8 @@ bool RunCase(const Case& c, bool documents, const std::string& binary, const std
   }
   const std::string site = "http://127.0.0.1:" + std::to_string(port);
   ::setenv("CITEWALK_SEARCH_SERVER", site.c_str(), 1);
-  std::vector<std::string> argv = {binary, "--walk", std::to_string(c.rounds), "--from",
-                                   graph.root(), "--pause", "0"};
+  std::vector<std::string> argv = {
+      binary, "--walk", std::to_string(c.rounds), "--from", graph.root(), "--pause", "0"};
   if (!documents) argv.push_back("--no-documents");
   const ChildResult result = RunChild(argv, dir, "");
   server.Stop();
@@ -64,13 +64,15 @@ bool RunCase(const Case& c, bool documents, const std::string& binary, const std
   for (const auto& level : graph.Levels(graph.root(), c.rounds)) walked += level.size();
   const uint64_t bound = graph.LowerBound(graph.root(), c.rounds, documents);
   const uint64_t requests = server.requests();
-  const double cpu_ms = requests == 0 ? 0 : result.cpu_seconds() * 1000 / static_cast<double>(requests);
-  std::printf("%-8s %-13s %5zu patents walked, %6llu requests (%.2f a patent), lower bound "
-              "%6llu; %.3f ms CPU a request; peak memory %.1f MiB\n",
-              c.name, mode.c_str(), walked, static_cast<unsigned long long>(requests),
-              walked == 0 ? 0.0 : static_cast<double>(requests) / static_cast<double>(walked),
-              static_cast<unsigned long long>(bound), cpu_ms,
-              static_cast<double>(result.max_rss_kib) / 1024);
+  const double cpu_ms =
+      requests == 0 ? 0 : result.cpu_seconds() * 1000 / static_cast<double>(requests);
+  std::printf(
+      "%-8s %-13s %5zu patents walked, %6llu requests (%.2f a patent), lower bound "
+      "%6llu; %.3f ms CPU a request; peak memory %.1f MiB\n",
+      c.name, mode.c_str(), walked, static_cast<unsigned long long>(requests),
+      walked == 0 ? 0.0 : static_cast<double>(requests) / static_cast<double>(walked),
+      static_cast<unsigned long long>(bound), cpu_ms,
+      static_cast<double>(result.max_rss_kib) / 1024);
   if (!result.started || result.exit_status != 0) {
     std::fprintf(stderr, "%s %s: the walk ended with status %d\n", c.name, mode.c_str(),
                  result.exit_status);
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
             : std::vector<Case>{{"small", 300, 3}, {"wide", 2000, 3}, {"deep", 1200, 5}};
   bool ok = true, over_budget = false;
   for (const Case& c : cases) {
-    for (bool documents : {true, false}) ok = RunCase(c, documents, binary, work, quick, &over_budget) && ok;
+    for (bool documents : {true, false})
+      ok = RunCase(c, documents, binary, work, quick, &over_budget) && ok;
   }
   if (over_budget) std::fprintf(stderr, "a figure is over its budget\n");
   return ok && !over_budget ? 0 : 1;

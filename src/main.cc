@@ -19,7 +19,6 @@
 #include "fetch/fetch_run.h"
 #include "fetch/fetch_settings.h"
 #include "fetch/lazy_http_client.h"
-#include "platform/exit_status.h"
 #include "platform/console.h"
 #include "platform/exit_status.h"
 #include "platform/standard_streams.h"
@@ -80,8 +79,8 @@ int Main(int argc, char** argv) {
     }
     citewalk::LazyHttpClient client;
     if (options.command == Command::kFetch) {
-      return citewalk::RunFetch(
-          {options.fetch_folder, server.value, options.documents, settings}, client);
+      return citewalk::RunFetch({options.fetch_folder, server.value, options.documents, settings},
+                                client);
     }
     return citewalk::RunWalk(
         {options.walk_rounds, options.walk_from, options.documents, server.value, settings},

@@ -34,8 +34,8 @@ size_t WrapWidth(const std::vector<size_t>& sizes) {
   for (size_t width = 1; width <= widest; ++width) {
     size_t ranks = 0;
     for (size_t size : sizes) ranks += std::max<size_t>(1, (size + width - 1) / width);
-    const double aspect = static_cast<double>(width) * kNodeWidth /
-                          (static_cast<double>(ranks) * kRankHeight);
+    const double aspect =
+        static_cast<double>(width) * kNodeWidth / (static_cast<double>(ranks) * kRankHeight);
     const double distance = std::fabs(std::log(aspect));
     if (distance < best_distance) {
       best_distance = distance;

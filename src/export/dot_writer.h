@@ -29,7 +29,7 @@ struct DotNode {
 
 struct DotGraphInput {
   std::string label;
-  std::vector<DotNode> nodes;                               // in the order to draw them
+  std::vector<DotNode> nodes;                              // in the order to draw them
   std::vector<std::pair<std::string, std::string>> edges;  // (citing, cited), distinct
 };
 

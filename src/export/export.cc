@@ -238,7 +238,8 @@ int RunExport() {
                  {"patents.csv", PatentsCsv(graph, documents)},
                  {"walk.dot", Dot(graph, documents, rounds.size())}};
   for (const Output& output : outputs) {
-    if (platform::Failure written = platform::WriteWholeFile((start / output.name).string(), output.bytes);
+    if (platform::Failure written =
+            platform::WriteWholeFile((start / output.name).string(), output.bytes);
         !written.ok()) {
       return Fail(written.message());
     }

@@ -69,10 +69,10 @@ std::string FormatDocumentLine(const DocumentRecord& r) {
     if (!cites.empty()) cites += ' ';
     cites += cited;
   }
-  std::string line = r.patent + '\t' + std::to_string(r.round) + '\t' + std::to_string(r.bytes) +
-                     '\t' + crc;
-  for (const std::string* field :
-       {&r.answers, &r.link, &r.title, &r.date, &r.assignee, static_cast<const std::string*>(&cites)}) {
+  std::string line =
+      r.patent + '\t' + std::to_string(r.round) + '\t' + std::to_string(r.bytes) + '\t' + crc;
+  for (const std::string* field : {&r.answers, &r.link, &r.title, &r.date, &r.assignee,
+                                   static_cast<const std::string*>(&cites)}) {
     line += '\t' + Escape(*field);
   }
   return line + '\n';
@@ -129,7 +129,9 @@ platform::Failure DocumentStore::Load(bool check_files) {
   const std::string path = InFolder(folder_, kLogName);
   const int code = ReadPieces(path, [&](const char* d, size_t n) { bytes.append(d, n); });
   if (code == 2) return {};
-  if (code != 0) return platform::Failure::Of("cannot read " + path + ": " + platform::DescribeDosCode(code), code);
+  if (code != 0)
+    return platform::Failure::Of("cannot read " + path + ": " + platform::DescribeDosCode(code),
+                                 code);
   size_t start = 0;
   while (start < bytes.size()) {
     const size_t end = bytes.find('\n', start);
@@ -137,9 +139,9 @@ platform::Failure DocumentStore::Load(bool check_files) {
     DocumentRecord record;
     if (ParseDocumentLine(bytes.substr(start, end - start), &record)) {
       std::error_code error;
-      const uint64_t size =
-          check_files ? std::filesystem::file_size(InFolder(folder_, FileName(record.patent)), error)
-                      : record.bytes;
+      const uint64_t size = check_files ? std::filesystem::file_size(
+                                              InFolder(folder_, FileName(record.patent)), error)
+                                        : record.bytes;
       if (!error && size == record.bytes) Index(record);
     }
     start = end + 1;
@@ -156,7 +158,8 @@ platform::Failure DocumentStore::Open() {
   platform::OpenResult log = platform::OpenExclusive(path);
   if (log.file == platform::kNoFile && log.os_code == 2) log = platform::CreateExclusive(path);
   if (log.file == platform::kNoFile) {
-    return platform::Failure::Of("cannot write " + path + ": " + platform::DescribeDosCode(log.os_code), log.os_code);
+    return platform::Failure::Of(
+        "cannot write " + path + ": " + platform::DescribeDosCode(log.os_code), log.os_code);
   }
   log_ = log.file;
   const int64_t size = platform::FileSize(log_);
@@ -196,7 +199,8 @@ platform::Failure DocumentStore::Keep(const DocumentRecord& given, const std::st
   if (platform::WriteAt(log_, line.data(), line.size(), log_end_, &code) !=
       static_cast<int64_t>(line.size())) {
     return platform::Failure::Of(
-        "cannot add to " + InFolder(folder_, kLogName) + ": " + platform::DescribeDosCode(code), code);
+        "cannot add to " + InFolder(folder_, kLogName) + ": " + platform::DescribeDosCode(code),
+        code);
   }
   log_end_ += line.size();
   Index(record);

@@ -34,7 +34,8 @@ std::string ReadFetchVariables(const char* (*lookup)(const char* name), FetchSet
     const char* name;
     double low, high;
   };
-  for (Whole whole : {Whole{kMaxHitPagesVariable, 1, 100000}, Whole{kMaxPageBytesVariable, 1024, 1073741824}}) {
+  for (Whole whole :
+       {Whole{kMaxHitPagesVariable, 1, 100000}, Whole{kMaxPageBytesVariable, 1024, 1073741824}}) {
     const char* value = lookup(whole.name);
     if (value == nullptr || *value == '\0') continue;
     std::optional<double> number = ParseSeconds(value, whole.high);

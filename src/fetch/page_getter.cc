@@ -19,7 +19,8 @@ std::string Describe(const platform::HttpResult& result) {
   std::string reason = result.reason;
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
   if (result.error == platform::HttpError::kTimeout) return "timed out (" + reason + ")";
-  if (result.error == platform::HttpError::kOffSite) return "a redirect off the site (" + reason + ")";
+  if (result.error == platform::HttpError::kOffSite)
+    return "a redirect off the site (" + reason + ")";
   return reason;
 }
 
@@ -101,9 +102,9 @@ GotPage PageGetter::Get(const std::string& url, const site::Request& request) {
       got.bytes.clear();
       return got;
     }
-    const double wait =
-        WaitBeforeRetry(tries, settings_.backoff_seconds,
-                        RetryAfterSeconds(result.retry_after, static_cast<int64_t>(std::time(nullptr))));
+    const double wait = WaitBeforeRetry(
+        tries, settings_.backoff_seconds,
+        RetryAfterSeconds(result.retry_after, static_cast<int64_t>(std::time(nullptr))));
     next_wait_ = wait > settings_.pause_seconds ? wait : settings_.pause_seconds;
   }
 }

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "fetch/fetch_settings.h"
+#include "platform/http_client.h"
 #include "site/judge.h"
 #include "site/page.h"
-#include "platform/http_client.h"
 
 namespace citewalk {
 

@@ -315,7 +315,8 @@ bool RoundFetcher::PutPage(long page, const std::string& url, const GotPage& got
     log_end_ += line.size();
   } else {
     // Without its entry the page is fetched again next time; nothing lies.
-    Message("cannot add to " + InFolder(job_.target, kLogFile) + ": " + platform::DescribeDosCode(code));
+    Message("cannot add to " + InFolder(job_.target, kLogFile) + ": " +
+            platform::DescribeDosCode(code));
   }
   return true;
 }
@@ -354,8 +355,8 @@ bool RoundFetcher::FetchHitList(const std::string& patent) {
       }
       if (got.outcome == GotPage::kFailed) {
         ++result_.missing;
-        Message(PageName(page) + ": hit page " + std::to_string(hit_page) + " of " + patent +
-                ": " + url + ": " + got.failure);
+        Message(PageName(page) + ": hit page " + std::to_string(hit_page) + " of " + patent + ": " +
+                url + ": " + got.failure);
         return false;
       }
       if (!PutPage(page, url, got)) {
@@ -403,8 +404,8 @@ void RoundFetcher::Finish() {
   if (result_.status != kExitComplete) return;
   // Pages an earlier fetch wrote past this round's end would be read as
   // pages of this round: they go.
-  for (long page = result_.pages + 1;
-       platform::Erase(InFolder(job_.target, PageName(page))) == 0; ++page) {
+  for (long page = result_.pages + 1; platform::Erase(InFolder(job_.target, PageName(page))) == 0;
+       ++page) {
   }
   for (const auto& [page, entry] : old_log_) {
     if (page > result_.pages) platform::Erase(InFolder(job_.target, PageName(page)));

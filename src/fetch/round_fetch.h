@@ -3,13 +3,12 @@
 //
 // Every URL of the list opens a document: the document of the patent a
 // patent-number query names, or, for a reference query of X, the document
-// of the one patent that cites X. A document whose patent nobody cites (no "[Referenced By]" link) ends there;
-// otherwise that link's hit list and every further hit page (each page's
-// next link, up to the settings' cap) become pages of the target folder,
-// p1.htm ... in the order of the list, with the patent each page searches
-// in its list.txt (CR LF) and fetch.log (fetch_log.h). Rows of the list's
-// citing.dbf whose count did not fit the table (1000 or more: no URL) are
-// asked for as patent-number queries after the list's URLs.
+// of the one patent that cites X. A document whose patent nobody cites (no "[Referenced By]" link)
+// ends there; otherwise that link's hit list and every further hit page (each page's next link, up
+// to the settings' cap) become pages of the target folder, p1.htm ... in the order of the list,
+// with the patent each page searches in its list.txt (CR LF) and fetch.log (fetch_log.h). Rows of
+// the list's citing.dbf whose count did not fit the table (1000 or more: no URL) are asked for as
+// patent-number queries after the list's URLs.
 //
 // Each patent once: a patent `walked` names, or met before in this round,
 // is left out; a document held (documents.h) is not fetched again; a
@@ -55,7 +54,7 @@ struct RoundFetchResult {
   long pages = 0;
   long documents = 0;  // documents fetched
   uint64_t requests = 0;
-  long left_out = 0;   // patents met that the walk already has
+  long left_out = 0;  // patents met that the walk already has
   long missing = 0;
   // The patents this round walked: those whose hit lists it holds and those
   // whose documents say nobody cites them.

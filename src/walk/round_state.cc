@@ -101,8 +101,8 @@ bool ReadRoundRecord(const fs::path& folder, RoundRecord* record) {
     long long page = 0;
     unsigned long first = 0, count = 0;
     if (std::sscanf(line.c_str(), "%lld %lu %lu", &page, &first, &count) != 3) return false;
-    read.pages.push_back(RoundRecord::Page{page, static_cast<uint32_t>(first),
-                                           static_cast<uint32_t>(count)});
+    read.pages.push_back(
+        RoundRecord::Page{page, static_cast<uint32_t>(first), static_cast<uint32_t>(count)});
     rows += count;
   }
   return false;

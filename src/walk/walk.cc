@@ -97,7 +97,8 @@ int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
       } else {
         job.source = RoundFolder(start, round - 1).string();
         for (const auto& [patent, record] : documents.all()) {
-          if (record.link.empty() && record.round > 0 && record.round < round) walked.insert(patent);
+          if (record.link.empty() && record.round > 0 && record.round < round)
+            walked.insert(patent);
         }
         job.walked = &walked;
       }
@@ -123,7 +124,8 @@ int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
       }
       RoundRunResult ran = RunRound(folder.string(), facts.pages, settings.server);
       if (ran.cancelled || platform::StopRequested()) return Interrupted();
-      if (!ran.failure.ok()) return Stop(kExitFailed, RoundName(round) + ": " + ran.failure.message());
+      if (!ran.failure.ok())
+        return Stop(kExitFailed, RoundName(round) + ": " + ran.failure.message());
       if (ran.exit_status != 0) {
         return Stop(kExitFailed, RoundName(round) + ": the run in " + folder.string() +
                                      " ended with an error report (above); the walk stops there");

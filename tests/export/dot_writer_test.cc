@@ -48,7 +48,12 @@ TEST(DotWriterTest, NodesEdgesRanksAndLinks) {
 TEST(DotWriterTest, WideGenerationsWrapToAPictureBetweenOneToFourAndFourToOne) {
   // Walks of 50 to 2,000 patents, by the sizes of their generations.
   const std::vector<std::vector<size_t>> walks = {
-      {1, 49}, {1, 12, 37}, {1, 1999}, {1, 40, 300, 1659}, {3, 10, 100, 1000}, {1, 5, 20, 24},
+      {1, 49},
+      {1, 12, 37},
+      {1, 1999},
+      {1, 40, 300, 1659},
+      {3, 10, 100, 1000},
+      {1, 5, 20, 24},
       {1, 2, 4, 8, 16, 32, 64, 128, 256, 489},
   };
   for (const std::vector<size_t>& sizes : walks) {

@@ -40,14 +40,14 @@ class RoundFetchTest : public ::testing::Test {
     Serve(kB, false, {"3000001"});
     Serve(kC, true, {kS, "3000002"});
     const std::vector<std::string> a_citers = Citers(60, 0);
-    const std::string first = testing::SiteHitPage(Era::k2014, kA, 60, 1,
-                                                   {a_citers.begin(), a_citers.begin() + 50});
+    const std::string first =
+        testing::SiteHitPage(Era::k2014, kA, 60, 1, {a_citers.begin(), a_citers.begin() + 50});
     client_.Serve(HitListUrl(kServer, kA), first);
     next_url_ = OnSite(kServer, site::ReadPage(first).next_link);
     client_.Serve(next_url_, testing::SiteHitPage(Era::k2014, kA, 60, 2,
                                                   {a_citers.begin() + 50, a_citers.end()}));
-    client_.Serve(HitListUrl(kServer, kC), testing::SiteHitPage(Era::k2020s, kC, 2, 1,
-                                                                Citers(2, 100)));
+    client_.Serve(HitListUrl(kServer, kC),
+                  testing::SiteHitPage(Era::k2020s, kC, 2, 1, Citers(2, 100)));
     // The one-hit search of S: its hit 1 is C.
     client_.Serve(std::string(ReferenceQuery(kServer, kS)),
                   testing::SiteDocument(Era::k2014, kC, "May 1, 2001", true, {kS, "3000002"}));

@@ -44,7 +44,7 @@ TEST(UrlListTest, TellsWhatAUrlAsksFor) {
       {kQuery + "5283917.UREF.&OS=ref/5283917&RS=REF/5283917", ListedUrl::kHitOneOf, "5283917"},
       {kQuery + "RE38771.PN.&OS=pn/RE38771&RS=PN/RE38771", ListedUrl::kDocumentOf, "RE38771"},
       {kQuery + "D421509.UREF.", ListedUrl::kHitOneOf, "D421509"},
-      {kQuery + ".PN.&OS=pn/&RS=PN/", ListedUrl::kDocumentOf, ""},  // a number lost by the run
+      {kQuery + ".PN.&OS=pn/&RS=PN/", ListedUrl::kDocumentOf, ""},       // a number lost by the run
       {kQuery + "5283917&OS=ref/5283917.UREF.", ListedUrl::kOther, ""},  // not S1's value
       {kQuery + "5283917.UREF.x&OS=ref/5283917", ListedUrl::kOther, ""},
       {"http://s.test/other?q=1", ListedUrl::kOther, ""},

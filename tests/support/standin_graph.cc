@@ -104,11 +104,11 @@ std::vector<std::string> StandinGraph::Citing(const std::string& patent) const {
 }
 
 std::string StandinGraph::Document(size_t i) const {
-  static constexpr const char* kMonths[] = {"January", "February", "March",     "April",
-                                            "May",     "June",     "July",      "August",
-                                            "September", "October", "November", "December"};
-  const std::string date = std::string(kMonths[i % 12]) + " " + std::to_string(1 + i % 28) +
-                           ", " + std::to_string(1990 + i * 31 / numbers_.size());
+  static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
+  const std::string date = std::string(kMonths[i % 12]) + " " + std::to_string(1 + i % 28) + ", " +
+                           std::to_string(1990 + i * 31 / numbers_.size());
   std::vector<std::string> cites;
   for (size_t j : cites_[i]) cites.push_back(numbers_[j]);
   return SiteDocument(EraOf(numbers_[i]), numbers_[i], date, !cited_by_[i].empty(), cites);
@@ -186,7 +186,8 @@ uint64_t StandinGraph::LowerBound(const std::string& start, int rounds, bool doc
   uint64_t requests = 0;
   if (documents) {
     for (size_t level = 0; level < levels.size(); ++level) {
-      for (const std::string& patent : levels[level]) requests += (level > 0 ? 1 : 0) + pages(patent);
+      for (const std::string& patent : levels[level])
+        requests += (level > 0 ? 1 : 0) + pages(patent);
     }
     return requests;
   }
@@ -200,7 +201,8 @@ uint64_t StandinGraph::LowerBound(const std::string& start, int rounds, bool doc
       if (citing.size() != 1) continue;
       sole.insert(citing[0]);
       const std::vector<std::string>& next = levels[level + 1];
-      if (std::find(next.begin(), next.end(), citing[0]) != next.end()) known_first.insert(citing[0]);
+      if (std::find(next.begin(), next.end(), citing[0]) != next.end())
+        known_first.insert(citing[0]);
     }
   }
   for (const std::vector<std::string>& level : levels) {

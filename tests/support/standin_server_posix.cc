@@ -87,10 +87,11 @@ void StandinServer::Talk(int connection) {
     if (first == std::string::npos || second == std::string::npos) return;
     ++requests_;
     const StandinGraph::Answer answer = graph_.AnswerTo(head.substr(first + 1, second - first - 1));
-    const std::string reply = "HTTP/1.1 " + std::to_string(answer.status) +
-                              (answer.status == 200 ? " OK" : " Not Found") +
-                              "\r\nContent-Type: text/html\r\nContent-Length: " +
-                              std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
+    const std::string reply =
+        "HTTP/1.1 " + std::to_string(answer.status) +
+        (answer.status == 200 ? " OK" : " Not Found") +
+        "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(answer.body.size()) +
+        "\r\n\r\n" + answer.body;
     if (!SendAll(connection, reply)) return;
   }
 }

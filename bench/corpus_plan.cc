@@ -36,6 +36,12 @@ std::string StoredCiting(const std::string& link_text) {
         "<TR><TD valign=top>1</TD>\n<TD valign=top><A  HREF=/netacgi/nph-Parser?r=1>" +
         link_text + "</A></TD>\n";
     std::FILE* f = std::fopen("p1.htm", "wb");
+    // The run asks for list.txt too: without it the alert box ends the run.
+    std::FILE* list = std::fopen("list.txt", "wb");
+    if (list != nullptr) {
+      std::fputs("4000000\r\n", list);
+      std::fclose(list);
+    }
     if (f != nullptr) {
       std::fwrite(page.data(), 1, page.size(), f);
       std::fclose(f);

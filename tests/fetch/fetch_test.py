@@ -104,9 +104,10 @@ class FetchCase(unittest.TestCase):
                 self.assertEqual(got, self.site.page_for(pn_path(name[:-4])), name)
 
     def expected_pages(self):
-        """The hit pages this list must bring, in order: each cited patent's."""
+        """The hit pages this list must bring, in order: each cited patent's,
+        the one hit of a reference query first."""
         pages = []
-        walked = list(self.citing) + self.graph.citing(self.graph.single)
+        walked = self.graph.citing(self.graph.single) + list(self.citing)
         for patent in walked:
             count = len(self.graph.citing(patent))
             pages += [patent] * (0 if count == 0 else max(1, (count + 49) // 50))

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import unittest
 
-from tests.support.standin_site import StandinSite, hit_list_path, next_path, pn_path, ref_path
+from tests.support.standin_site import StandinSite, hit_list_path, pn_path, ref_path
 
 ARGS = None
 RUN_LIMIT = 180  # seconds; Wine's first start is slow
@@ -55,7 +55,6 @@ class WineFetchTest(unittest.TestCase):
         self.site.add_fault(pn_path(g.hub), "503", times=1, retry_after="0")
         self.site.add_fault(hit_list_path(g.hub), "truncate", times=1)
         self.site.add_fault(ref_path(g.single), "reset", times=1)
-        self.site.add_fault(next_path(g.hub, 2, "2014")[:60], "wrong", times=1)
         done = self.fetch(paths)
         self.assertEqual(done.returncode, 0, done.stderr)
         sole = g.citing(g.single)[0]

@@ -9,7 +9,9 @@
 // lower bound (StandinGraph::LowerBound), which the walk must meet exactly;
 // the child's CPU (user plus system, from wait4; start-up, the runs and the
 // HTTP library included) per request, budget 1 ms; its peak resident
-// memory, budget 64 MiB whatever the walk's size.
+// memory, budget 64 MiB whatever the walk's size; and the CPU of
+// `citewalk --export` over the same walk (without Graphviz) as a share of
+// the walk's, budget a tenth.
 // --quick (the bench.walk_smoke test): one small graph; it checks the exit
 // status and the requests, and asserts nothing about time.
 // The exit status is 1 when a walk failed or missed its bound, and, without
@@ -60,6 +62,14 @@ bool RunCase(const Case& c, bool documents, const std::string& binary, const std
   if (!documents) argv.push_back("--no-documents");
   const ChildResult result = RunChild(argv, dir, "");
   server.Stop();
+  // The export of the same walk, without Graphviz (its picture is dot's
+  // work, not the export's).
+  const std::string path = ::getenv("PATH") == nullptr ? "" : ::getenv("PATH");
+  ::setenv("PATH", "/nonexistent", 1);
+  const ChildResult exported = RunChild({binary, "--export"}, dir, "");
+  ::setenv("PATH", path.c_str(), 1);
+  const double export_share =
+      result.cpu_seconds() > 0 ? exported.cpu_seconds() / result.cpu_seconds() : 0;
   size_t walked = 0;
   for (const auto& level : graph.Levels(graph.root(), c.rounds)) walked += level.size();
   const uint64_t bound = graph.LowerBound(graph.root(), c.rounds, documents);
@@ -68,12 +78,12 @@ bool RunCase(const Case& c, bool documents, const std::string& binary, const std
       requests == 0 ? 0 : result.cpu_seconds() * 1000 / static_cast<double>(requests);
   std::printf(
       "%-8s %-13s %5zu patents walked, %6llu requests (%.2f a patent), lower bound "
-      "%6llu; %.3f ms CPU a request; peak memory %.1f MiB\n",
+      "%6llu; %.3f ms CPU a request; peak memory %.1f MiB; export CPU %.3f of the walk's\n",
       c.name, mode.c_str(), walked, static_cast<unsigned long long>(requests),
       walked == 0 ? 0.0 : static_cast<double>(requests) / static_cast<double>(walked),
       static_cast<unsigned long long>(bound), cpu_ms,
-      static_cast<double>(result.max_rss_kib) / 1024);
-  if (!result.started || result.exit_status != 0) {
+      static_cast<double>(result.max_rss_kib) / 1024, export_share);
+  if (!result.started || result.exit_status != 0 || exported.exit_status != 0) {
     std::fprintf(stderr, "%s %s: the walk ended with status %d\n", c.name, mode.c_str(),
                  result.exit_status);
     return false;
@@ -84,7 +94,9 @@ bool RunCase(const Case& c, bool documents, const std::string& binary, const std
                  static_cast<unsigned long long>(bound));
     return false;
   }
-  if (!quick && (cpu_ms > 1.0 || result.max_rss_kib > 64 * 1024)) *over_budget = true;
+  if (!quick && (cpu_ms > 1.0 || result.max_rss_kib > 64 * 1024 || export_share > 0.1)) {
+    *over_budget = true;
+  }
   return true;
 }
 

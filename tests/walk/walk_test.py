@@ -153,6 +153,33 @@ class WalkTest(unittest.TestCase):
         self.assertIn(b"saved by hand", done.stderr)
         self.assertEqual(self.targets(), [])
 
+    def test_one_walk_at_a_time_and_no_round_through_a_link(self):
+        folder = self.scratch.file("walk")
+        os.makedirs(folder)
+        self.site.add_fault(hit_list_path(self.graph.root), "slow", seconds=0.1)
+        first = subprocess.Popen([ws.BINARY, "--walk", "2", "--pause", "0", "--from",
+                                  self.graph.root], cwd=folder, env=ws.walk_env(self.site),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        ws.wait_for(lambda: self.site.log() or first.poll() is not None)
+        second = ws.walk(self.site, folder, 2, "--from", self.graph.root)
+        self.assertEqual(second.returncode, 1)
+        self.assertIn(b"another walk or fetch holds this folder (process %d)" % first.pid,
+                      second.stderr)
+        first.communicate(timeout=300)
+        self.assertEqual(first.returncode, 0)
+        # A round folder that is a symbolic link is refused; nothing is
+        # written through it.
+        self.site.clear_faults()
+        linked = self.scratch.file("linked")
+        elsewhere = self.scratch.file("elsewhere")
+        os.makedirs(elsewhere)
+        os.makedirs(linked)
+        os.symlink(elsewhere, os.path.join(linked, "round2"))
+        done = ws.walk(self.site, linked, 2, "--from", self.graph.root)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn(b"symbolic link", done.stderr)
+        self.assertEqual(os.listdir(elsewhere), [])
+
     def interrupt_at(self, folder, point):
         """Starts a walk in its own process group and sends SIGINT to the
         group, as a terminal's Ctrl+C does (or with "term" SIGTERM to the walk

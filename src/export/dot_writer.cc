@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "export/csv_writer.h"
@@ -11,8 +10,8 @@ namespace citewalk {
 
 namespace {
 
-constexpr double kNodeWidth = 1.2;   // inches, with the gap beside it
-constexpr double kRankHeight = 0.9;  // inches, with the gap below it
+constexpr double kNodeWidth = 1.2;   // inches, with the gap beside it (120 hundredths)
+constexpr double kRankHeight = 0.9;  // inches, with the gap below it (90 hundredths)
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "\"";
@@ -22,6 +21,14 @@ std::string Quoted(const std::string& text) {
     quoted += c;
   }
   return quoted + '"';
+}
+
+// `value` hundredths as a decimal with two places: -60 gives "-0.60".
+std::string Hundredths(long value) {
+  const unsigned long magnitude = static_cast<unsigned long>(value < 0 ? -value : value);
+  std::string cents = std::to_string(magnitude % 100);
+  if (cents.size() < 2) cents.insert(0, "0");
+  return (value < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + cents;
 }
 
 }  // namespace
@@ -75,10 +82,10 @@ std::string DotGraph(const DotGraphInput& graph) {
       const size_t in_row = std::min(width, nodes.size() - start);
       for (size_t i = 0; i < in_row; ++i) {
         const DotNode& node = *nodes[start + i];
-        char pos[64];
-        std::snprintf(pos, sizeof pos, "%.2f,%.2f!",
-                      (static_cast<double>(i) - static_cast<double>(in_row - 1) / 2) * kNodeWidth,
-                      static_cast<double>(rows - 1 - row) * kRankHeight);
+        // In hundredths of an inch, written as decimals.
+        const long x = (2 * static_cast<long>(i) - static_cast<long>(in_row - 1)) * 60;
+        const long y = static_cast<long>(rows - 1 - row) * 90;
+        const std::string pos = Hundredths(x) + "," + Hundredths(y) + "!";
         std::string line = "  " + Quoted(node.patent) + " [pos=\"" + pos + "\"";
         if (!node.tooltip.empty()) line += ", tooltip=" + Quoted(node.tooltip);
         if (!node.document.empty()) line += ", URL=" + Quoted(node.document);

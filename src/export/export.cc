@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "export/csv_writer.h"
@@ -56,11 +57,11 @@ std::string WalkCsv(const std::vector<Round>& rounds) {
 // patents first appear, and the citations.
 struct Graph {
   std::vector<std::string> order;
-  std::map<std::string, int> first_round;
-  std::map<std::string, int> generation;
+  std::unordered_map<std::string, int> first_round;
+  std::unordered_map<std::string, int> generation;
   std::vector<std::pair<std::string, std::string>> edges;
-  std::set<std::pair<std::string, std::string>> edge_set;
-  std::map<std::string, int> cited;  // how many patents of the walk cite it
+  std::unordered_set<std::string> edge_set;    // "citing cited"
+  std::unordered_map<std::string, int> cited;  // how many patents of the walk cite it
 
   void Meet(const std::string& patent, int round, int generation_of) {
     if (first_round.emplace(patent, round).second) order.push_back(patent);
@@ -68,7 +69,7 @@ struct Graph {
     if (!fresh && generation_of < at->second) at->second = generation_of;
   }
   void Cite(const std::string& citing, const std::string& patent) {
-    if (edge_set.insert({citing, patent}).second) {
+    if (edge_set.insert(citing + ' ' + patent).second) {
       edges.push_back({citing, patent});
       ++cited[patent];
     }

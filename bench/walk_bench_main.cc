@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<Case> cases =
       quick ? std::vector<Case>{{"small", 160, 3}}
-            : std::vector<Case>{{"small", 300, 3}, {"wide", 2000, 3}, {"deep", 1200, 5}};
+            : std::vector<Case>{{"small", 600, 3}, {"wide", 3000, 4}, {"deep", 1200, 5}};
   bool ok = true, over_budget = false;
   for (const Case& c : cases) {
     for (bool documents : {true, false})

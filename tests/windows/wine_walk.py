@@ -46,7 +46,13 @@ class WineWalkTest(unittest.TestCase):
                                timeout=600)
         self.assertEqual(again.returncode, 0, again.stderr)
         self.assertEqual(site.log(), [])
-        self.assertEqual(again.stdout, done.stdout)
+        # The same rounds, with nothing fetched now.
+        first = done.stdout.decode().replace("\r\n", "\n").splitlines()
+        resumed = again.stdout.decode().replace("\r\n", "\n").splitlines()
+        self.assertEqual([line.split(";")[0] for line in resumed],
+                         [line.split(";")[0] for line in first])
+        self.assertTrue(all(line.endswith("; 0 documents fetched, 0 requests, 0 patents left out")
+                            for line in resumed), resumed)
 
 
 def main():

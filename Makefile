@@ -1,5 +1,6 @@
 # Wraps CMake. The two everyday commands:
-#   make demo   build citewalk and run it on a copy of examples/sample
+#   make demo   build citewalk, run it on a copy of examples/sample, then walk
+#               3 generations against the stand-in site on 127.0.0.1
 #   make test   install missing packages, build, run every test (also sanitized)
 # and make install [PREFIX=/usr/local] [DESTDIR=...] installs the program and
 # its manual page; make uninstall with the same PREFIX and DESTDIR removes
@@ -25,18 +26,19 @@ build:
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-# The demo needs only a compiler and CMake: the tool is built without tests.
+# The demo needs only a compiler and CMake: the tool is built without tests,
+# and so is the stand-in site it walks against (C++, on 127.0.0.1).
 demo:
 	@sh tools/install-deps.sh cmake g++ make libcurl4-openssl-dev
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target citewalk
-	@rm -rf "$(DEMO_DIR)" && mkdir -p "$(DEMO_DIR)"
-	@cp examples/sample/* "$(DEMO_DIR)/"
-	@echo "Running citewalk in $(DEMO_DIR) with the answer $(DEMO_PAGES)"
-	@cd "$(DEMO_DIR)" && printf '$(DEMO_PAGES)\r' | $(CURDIR)/build/release/citewalk; \
+	cmake --build --preset release -j $(JOBS) --target citewalk citewalk_standin
+	@rm -rf "$(DEMO_DIR)" && mkdir -p "$(DEMO_DIR)/run" "$(DEMO_DIR)/walk"
+	@cp examples/sample/* "$(DEMO_DIR)/run/"
+	@echo "Running citewalk in $(DEMO_DIR)/run with the answer $(DEMO_PAGES)"
+	@cd "$(DEMO_DIR)/run" && printf '$(DEMO_PAGES)\r' | $(CURDIR)/build/release/citewalk; \
 	  status=$$?; echo; echo "exit status: $$status"
-	@echo; echo "list2.txt (the finished URL list):"; cat "$(DEMO_DIR)/list2.txt" | tr -d '\032'; echo
-	@echo "Files written in $(DEMO_DIR):"; ls -l "$(DEMO_DIR)"
+	@echo; echo "list2.txt (the finished URL list):"; cat "$(DEMO_DIR)/run/list2.txt" | tr -d '\032'; echo
+	@sh tools/demo-walk.sh $(CURDIR)/build/release "$(DEMO_DIR)/walk"
 
 # Builds the tool alone (like make demo) and installs bin/citewalk and
 # share/man/man1/citewalk.1 under $(DESTDIR)$(PREFIX).
@@ -73,7 +75,7 @@ bench:
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/citewalk_microbench --benchmark_min_time=0.2
 	build/bench/bench/citewalk_bench_run --work build/bench/work
-	build/bench/bench/citewalk_bench_fetch --work build/bench/fetch-work
+	build/bench/bench/citewalk_bench_walk --work build/bench/walk-work
 
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := text_fuzz page_conversion_fuzz sdf_load_fuzz page_analysis_fuzz url_writer_fuzz \

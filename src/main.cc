@@ -18,6 +18,7 @@
 #include "export/export.h"
 #include "fetch/fetch_run.h"
 #include "fetch/fetch_settings.h"
+#include "fetch/lazy_http_client.h"
 #include "platform/console.h"
 #include "platform/exit_status.h"
 #include "platform/standard_streams.h"
@@ -49,17 +50,7 @@ int Main(int argc, char** argv) {
     case Command::kUsageError:
       std::fprintf(stderr, "citewalk: %s\n%s\n", options.error.c_str(), citewalk::kUsageHint);
       return citewalk::kExitUsage;
-    case Command::kFetch: {
-      citewalk::FetchSettings settings;
-      settings.pause_seconds = options.pause_seconds;
-      std::string error = citewalk::ReadFetchVariables(
-          [](const char* name) -> const char* { return std::getenv(name); }, &settings);
-      if (!error.empty()) {
-        std::fprintf(stderr, "citewalk: %s\n", error.c_str());
-        return citewalk::kFetchSetupError;
-      }
-      return citewalk::RunFetch(options.fetch_folder, settings);
-    }
+    case Command::kFetch:
     case Command::kRun:
     case Command::kCheck:
     case Command::kWalk:
@@ -77,11 +68,26 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "citewalk: %s\n", server.error.c_str());
     return citewalk::kExitFailed;
   }
-  if (options.command == Command::kWalk) {
-    return citewalk::RunWalk({options.walk_rounds, options.pause_text});
+  if (options.command == Command::kFetch || options.command == Command::kWalk) {
+    citewalk::FetchSettings settings;
+    settings.pause_seconds = options.pause_seconds;
+    std::string error = citewalk::ReadFetchVariables(
+        [](const char* name) -> const char* { return std::getenv(name); }, &settings);
+    if (!error.empty()) {
+      std::fprintf(stderr, "citewalk: %s\n", error.c_str());
+      return citewalk::kExitFailed;
+    }
+    citewalk::LazyHttpClient client;
+    if (options.command == Command::kFetch) {
+      return citewalk::RunFetch({options.fetch_folder, server.value, options.documents, settings},
+                                client);
+    }
+    return citewalk::RunWalk(
+        {options.walk_rounds, options.walk_from, options.documents, server.value, settings},
+        client);
   }
   if (options.command == Command::kExport) {
-    return citewalk::RunExport(server.value);
+    return citewalk::RunExport();
   }
   if (options.command == Command::kCheck) {
     return citewalk::RunCheck(options.check_pages, server.value);

@@ -12,10 +12,9 @@
 // has ended (cancel or "Quit") and winds down: open tables are closed as by
 // the close-down, the alternate output file is closed, data.dbf stays.
 //
-// The batch run (src/batch) orders the phases (src/passes, src/setup,
-// src/analysis, src/urllist), which stand on the table engine and the run's
-// machinery; above it stand main and the check, which makes the run on a
-// scratch copy (check/scratch_run.h).
+// The batch run orders the phases (src/passes, src/setup, src/analysis,
+// src/urllist), which stand on the table engine and the run's machinery;
+// the check, the walk and the command line stand above it.
 #ifndef CITEWALK_BATCH_BATCH_RUN_H_
 #define CITEWALK_BATCH_BATCH_RUN_H_
 

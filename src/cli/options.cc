@@ -84,8 +84,9 @@ std::string ExitStatusText() {
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
   bool help = false, version = false, check = false, fetch = false, pause = false;
-  bool walk = false, exported = false;
+  bool walk = false, exported = false, no_documents = false;
   long pages = -1;
+  std::string from;
   int rounds = 0;
   std::string pause_text;
   std::string folder;
@@ -133,6 +134,13 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       }
       walk = true;
       rounds = static_cast<int>(count);
+    } else if (argument == "--from") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty() || arguments[i + 1][0] == '-') {
+        return UsageError("--from takes the patent number to start from");
+      }
+      from = arguments[++i];
+    } else if (argument == "--no-documents") {
+      no_documents = true;
     } else if (argument == "--export") {
       exported = true;
     } else {
@@ -145,6 +153,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       return UsageError("--check, --fetch, --walk and --export go one at a time");
     }
     if (pause && !fetch && !walk) return UsageError("--pause goes with --fetch or --walk");
+    if (!from.empty() && !walk) return UsageError("--from goes with --walk");
+    if (no_documents && !fetch && !walk) {
+      return UsageError("--no-documents goes with --fetch or --walk");
+    }
   }
   Options options;
   if (help) {
@@ -158,11 +170,14 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     options.command = Command::kFetch;
     options.fetch_folder = folder;
     options.pause_seconds = pause_seconds;
+    options.documents = !no_documents;
   } else if (walk) {
     options.command = Command::kWalk;
     options.walk_rounds = rounds;
     options.pause_seconds = pause_seconds;
     options.pause_text = pause_text;
+    options.walk_from = from;
+    options.documents = !no_documents;
   } else if (exported) {
     options.command = Command::kExport;
   }
@@ -174,8 +189,8 @@ std::string VersionText() { return std::string("citewalk ") + CITEWALK_VERSION +
 std::string HelpText() {
   return "Usage: citewalk\n"
          "       citewalk --check [N]\n"
-         "       citewalk --fetch DIR [--pause SECONDS]\n"
-         "       citewalk --walk R [--pause SECONDS]\n"
+         "       citewalk --fetch DIR [--no-documents] [--pause SECONDS]\n"
+         "       citewalk --walk R [--from PATENT] [--no-documents] [--pause SECONDS]\n"
          "       citewalk --export\n"
          "       citewalk --help | --version\n"
          "\n"
@@ -188,21 +203,24 @@ std::string HelpText() {
          "               rows, URLs) and warn about surprises; writes nothing.\n"
          "               Without N: the highest n with p1.htm..pn.htm all present.\n"
          "               N is at most 99999.\n"
-         "  --fetch DIR  fetch the pages of list2.txt into the folder DIR (made when\n"
-         "               missing) as p1.htm .. pN.htm, with DIR/list.txt and\n"
-         "               DIR/fetch.log; a results page that reports more hits than\n"
-         "               it lists brings its further hit pages as pN+1.htm, ...\n"
+         "  --fetch DIR  fetch the documents that the URLs of list2.txt open (into\n"
+         "               documents/) and the hit lists of the patents citing them,\n"
+         "               every hit page, into the folder DIR as p1.htm .. pN.htm,\n"
+         "               with DIR/list.txt and DIR/fetch.log; each patent once.\n"
          "               Run again, it fetches only what is missing.\n"
-         "  --walk R     walk R rounds from this folder (round 1): run each round\n"
-         "               that has not run, fetch the next round's pages from its\n"
-         "               list2.txt into the folder round<k+1>, and so on, until R\n"
-         "               rounds are done or a round writes no URL; one line per\n"
-         "               round. Started again, it resumes where it stopped.\n"
+         "  --walk R     walk R generations of citing patents from this folder\n"
+         "               (round 1; round k in round<k>): fetch and run each round\n"
+         "               that has not run, each patent once; one line per round.\n"
+         "               Started again, it resumes where it stopped.\n"
+         "  --from PATENT  with --walk: round 1 is fetched: the hit list of the\n"
+         "               patents citing PATENT\n"
+         "  --no-documents  with --fetch or --walk: ask for hit lists directly,\n"
+         "               without the citing patents' documents (fewer requests)\n"
          "  --pause SECONDS  with --fetch or --walk: wait between requests\n"
          "               (default 1; 0.5 and 0 allowed)\n"
-         "  --export     write walk.csv (every round's citation rows), walk.dot\n"
-         "               (the citation graph) and, with Graphviz's dot on the\n"
-         "               PATH, walk.svg, from this folder and its round<k> folders\n"
+         "  --export     write walk.csv (every round's citation rows), patents.csv\n"
+         "               (each patent with a document), walk.dot (the citation\n"
+         "               graph) and, with Graphviz's dot on the PATH, walk.svg\n"
          "  --help, -h   show this text\n"
          "  --version    show the version\n"
          "Other arguments are ignored.\n"
@@ -232,6 +250,10 @@ std::string HelpText() {
          "                          for each further one (seconds, default 2)\n"
          "  CITEWALK_FETCH_TIMEOUT  --fetch: seconds to connect and without a byte\n"
          "                          received (default 30 and 60)\n"
+         "  CITEWALK_FETCH_MAX_HIT_PAGES   --fetch: hit pages of one search at most\n"
+         "                          (default 200)\n"
+         "  CITEWALK_FETCH_MAX_PAGE_BYTES  --fetch: the largest page taken (default\n"
+         "                          16777216)\n"
          "\n"
          "Exit status:\n" +
          ExitStatusText();

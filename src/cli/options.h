@@ -8,7 +8,8 @@
 // argument, which goes with --fetch and may stand before or after it. Any
 // other argument that begins with "-" is a usage error: `error` holds its
 // one-line message and nothing else is done. --walk takes its round count R
-// (1 to 999) as the next argument and --pause goes with it too; --export
+// (1 to 999) as the next argument and --pause goes with it too, and so do
+// --from PATENT and --no-documents (which also goes with --fetch); --export
 // takes none. When several options are given, --help goes before --version
 // and --version before --check, --fetch, --walk and --export, which go one
 // at a time.
@@ -32,8 +33,11 @@ struct Options {
   // (empty when not given), which --walk passes on to its fetches.
   double pause_seconds = 1;
   std::string pause_text;
-  // --walk R: the rounds, 1 or more.
+  // --walk R: the rounds, 1 or more; --from PATENT (empty: not given).
   int walk_rounds = 0;
+  std::string walk_from;
+  // False with --no-documents (--fetch, --walk).
+  bool documents = true;
   // kUsageError: one line without the program name or a line break.
   std::string error;
 };

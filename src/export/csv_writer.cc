@@ -43,6 +43,9 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 
 std::string CsvField(std::string_view bytes) {
   std::string text = Windows1252ToUtf8(bytes);
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) {
+    text.insert(0, 1, '\'');
+  }
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (char c : text) {

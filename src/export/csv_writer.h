@@ -7,6 +7,9 @@
 // control characters of the same number, as browsers read them. A field
 // that holds a comma, a double quote, a CR or an LF is put in double
 // quotes, with each double quote doubled. A record ends in CR LF.
+// A field that begins with '=', '+', '-', '@', a tab or a CR gets a leading
+// '\'' first, so that a spreadsheet shows it as text and never runs it as
+// a formula (the text of fetched pages reaches these files).
 #ifndef CITEWALK_EXPORT_CSV_WRITER_H_
 #define CITEWALK_EXPORT_CSV_WRITER_H_
 

@@ -44,7 +44,9 @@ std::string FormatLogLine(const LogEntry& entry) {
   char head[96];
   std::snprintf(head, sizeof head, "%ld %d %llu %08x ", entry.page, entry.status,
                 static_cast<unsigned long long>(entry.bytes), static_cast<unsigned>(entry.crc));
-  return head + entry.url + "\n";
+  std::string line = head + entry.url;
+  if (!entry.final_url.empty() && entry.final_url != entry.url) line += " " + entry.final_url;
+  return line + "\n";
 }
 
 std::optional<LogEntry> ParseLogLine(std::string_view line) {
@@ -65,7 +67,9 @@ std::optional<LogEntry> ParseLogLine(std::string_view line) {
   entry.status = static_cast<int>(status_value);
   entry.bytes = bytes_value;
   entry.crc = static_cast<uint32_t>(crc_value);
-  entry.url = std::string(line);
+  const size_t blank = line.find(' ');
+  entry.url = std::string(line.substr(0, blank));
+  if (blank != std::string_view::npos) entry.final_url = std::string(line.substr(blank + 1));
   return entry;
 }
 

@@ -30,6 +30,26 @@ std::string ReadFetchVariables(const char* (*lookup)(const char* name), FetchSet
     settings->stall_timeout_seconds = static_cast<long>(std::ceil(*timeout));
     settings->connect_timeout_seconds = settings->stall_timeout_seconds;
   }
+  struct Whole {
+    const char* name;
+    double low, high;
+  };
+  for (Whole whole :
+       {Whole{kMaxHitPagesVariable, 1, 100000}, Whole{kMaxPageBytesVariable, 1024, 1073741824}}) {
+    const char* value = lookup(whole.name);
+    if (value == nullptr || *value == '\0') continue;
+    std::optional<double> number = ParseSeconds(value, whole.high);
+    if (!number || *number != std::floor(*number) || *number < whole.low) {
+      return std::string(whole.name) + " must be a whole number from " +
+             std::to_string(static_cast<long long>(whole.low)) + " to " +
+             std::to_string(static_cast<long long>(whole.high)) + ", not '" + value + "'";
+    }
+    if (whole.name == kMaxHitPagesVariable) {
+      settings->max_hit_pages = static_cast<long>(*number);
+    } else {
+      settings->max_page_bytes = static_cast<uint64_t>(*number);
+    }
+  }
   return "";
 }
 

@@ -7,11 +7,16 @@
 //   CITEWALK_FETCH_TIMEOUT  seconds a transfer may go without receiving a
 //                           byte, and the connect timeout (default 60 and 30;
 //                           a value sets both), 1 to 3600
+//   CITEWALK_FETCH_MAX_HIT_PAGES  hit pages asked for one search at most
+//                           (default 200, 1 to 100000)
+//   CITEWALK_FETCH_MAX_PAGE_BYTES  the largest answer taken as a page
+//                           (default 16777216, 1024 to 1073741824)
 // Seconds are decimal ("0.5"; "0" allowed where a pause or wait is). An
 // invalid value is an error naming the variable.
 #ifndef CITEWALK_FETCH_FETCH_SETTINGS_H_
 #define CITEWALK_FETCH_FETCH_SETTINGS_H_
 
+#include <cstdint>
 #include <string>
 
 namespace citewalk {
@@ -19,6 +24,8 @@ namespace citewalk {
 inline constexpr const char* kRetriesVariable = "CITEWALK_FETCH_RETRIES";
 inline constexpr const char* kBackoffVariable = "CITEWALK_FETCH_BACKOFF";
 inline constexpr const char* kTimeoutVariable = "CITEWALK_FETCH_TIMEOUT";
+inline constexpr const char* kMaxHitPagesVariable = "CITEWALK_FETCH_MAX_HIT_PAGES";
+inline constexpr const char* kMaxPageBytesVariable = "CITEWALK_FETCH_MAX_PAGE_BYTES";
 // The largest pause, backoff or timeout that is taken.
 inline constexpr double kMaxSettingSeconds = 3600;
 
@@ -30,6 +37,10 @@ struct FetchSettings {
   long connect_timeout_seconds = 30;
   // No single transfer takes longer than this.
   long total_timeout_seconds = 1800;
+  // One search's hit pages stop here (50 hits a page).
+  long max_hit_pages = 200;
+  // A larger answer is refused (real pages are under 300 KB).
+  uint64_t max_page_bytes = uint64_t{16} << 20;
 };
 
 // Reads the variables through `lookup` (nullptr for one that is not set)

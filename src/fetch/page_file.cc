@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "platform/dos_codes.h"
+#include "platform/file.h"
 #include "platform/folder.h"
+#include "platform/whole_file.h"
 
 namespace citewalk {
 
@@ -15,81 +18,17 @@ std::string InFolder(const std::string& folder, std::string_view name) {
   return path;
 }
 
-std::string DescribeCode(int code) {
-  switch (code) {
-    case 2:
-      return "no such file";
-    case 3:
-      return "no such folder";
-    case 4:
-      return "too many open files";
-    case 5:
-      return "access denied";
-    case 32:
-      return "in use by another program";
-    case 80:
-      return "a file of that name exists";
-    case 112:
-      return "disk full";
-    default:
-      return "error " + std::to_string(code);
+platform::Failure KeepWhole(const std::string& folder, std::string_view name,
+                            std::string_view bytes) {
+  platform::WholeFile file(InFolder(folder, name));
+  platform::Failure failure = file.Open();
+  if (!failure.ok() && failure.os_code() == platform::kAccessDenied) {
+    platform::Erase(file.temporary_name());
+    failure = file.Open();
   }
-}
-
-PageFile::PageFile(const std::string& folder, std::string_view name)
-    : path_(InFolder(folder, name)), part_path_(path_ + ".part") {}
-
-PageFile::~PageFile() { Abandon(); }
-
-int PageFile::Open() {
-  platform::OpenResult opened = platform::CreateExclusive(part_path_);
-  if (opened.file == platform::kNoFile && opened.os_code != 2 && opened.os_code != 3) {
-    // A link planted under the part file's name is refused by the create;
-    // it is removed (never followed) and the create tried once more.
-    platform::Erase(part_path_);
-    opened = platform::CreateExclusive(part_path_);
-  }
-  error_ = opened.os_code;
-  file_ = opened.file;
-  return error_;
-}
-
-bool PageFile::Write(const char* data, size_t size) {
-  while (size > 0 && error_ == 0) {
-    const int64_t written = platform::Write(file_, data, size, &error_);
-    if (written <= 0) {
-      if (error_ == 0) error_ = platform::kOtherError;
-      break;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return error_ == 0;
-}
-
-int PageFile::Commit() {
-  if (error_ != 0 || file_ == platform::kNoFile)
-    return error_ != 0 ? error_ : platform::kOtherError;
-  platform::Close(file_);
-  file_ = platform::kNoFile;
-  error_ = platform::ReplaceFile(part_path_, path_);
-  if (error_ != 0) {
-    platform::Erase(part_path_);
-    return error_;
-  }
-  part_path_.clear();
-  return 0;
-}
-
-void PageFile::Abandon() {
-  if (file_ != platform::kNoFile) {
-    platform::Close(file_);
-    file_ = platform::kNoFile;
-  }
-  if (!part_path_.empty()) {
-    platform::Erase(part_path_);
-    part_path_.clear();
-  }
+  if (failure.ok()) failure = file.Write(bytes);
+  if (failure.ok()) failure = file.Commit(false);
+  return failure;
 }
 
 int ReadPieces(const std::string& path, const std::function<void(const char*, size_t)>& piece) {

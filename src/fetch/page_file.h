@@ -1,14 +1,10 @@
-// Files the fetch writes into its folder, each whole or not at all: the
-// bytes go to "<name>.part" (a link planted under that name is removed,
-// never followed), and Commit() renames the file over <name>, so that the
-// name shows the old file or the whole new one, never a part. A PageFile
-// destroyed before its Commit() removes its part file. The bytes and the
-// renames reach the disk at the folder's next flush (platform::SyncFolder),
-// which the fetch makes at its end: a flush per page would cost more than
-// the rest of a page's work. A system crash before it may leave a page
-// short under its name; the fetch log's size and CRC-32 tell, and the next
-// fetch fetches that page again. Errors are DOS-style codes
-// (platform/file.h), 0 for none.
+// The files the fetch writes into its folders, each whole or not at all
+// (platform/whole_file.h), and the reading of a file piece by piece.
+// The bytes and the renames reach the disk at the folder's next flush
+// (platform::SyncFolder), which the fetch makes at its end: a flush per
+// page would cost more than the rest of a page's work. A system crash
+// before it may leave a page short under its name; the fetch log's size
+// and CRC-32 tell, and the next fetch fetches that page again.
 #ifndef CITEWALK_FETCH_PAGE_FILE_H_
 #define CITEWALK_FETCH_PAGE_FILE_H_
 
@@ -17,40 +13,20 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file.h"
+#include "platform/failure.h"
 
 namespace citewalk {
 
 // `folder` joined with `name` by the platform's separator.
 std::string InFolder(const std::string& folder, std::string_view name);
-// A one-line text for a DOS-style code ("access denied").
-std::string DescribeCode(int code);
 
-class PageFile {
- public:
-  PageFile(const std::string& folder, std::string_view name);
-  ~PageFile();
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
+// `bytes` as the whole file `name` in `folder`. A link planted under its
+// temporary name is removed, never followed, and the write tried once more.
+platform::Failure KeepWhole(const std::string& folder, std::string_view name,
+                            std::string_view bytes);
 
-  int Open();
-  // False (and error() set) when the bytes could not be written.
-  bool Write(const char* data, size_t size);
-  int Commit();
-  // Closes and removes the part file.
-  void Abandon();
-  int error() const { return error_; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::string part_path_;
-  platform::NativeFile file_ = platform::kNoFile;
-  int error_ = 0;
-};
-
-// Reads the file at `path` piece by piece into `piece`; 0, or the code of
-// the failure (2 when there is no such file).
+// Reads the file at `path` piece by piece into `piece`; 0, or the DOS code
+// of the failure (2 when there is no such file).
 int ReadPieces(const std::string& path, const std::function<void(const char*, size_t)>& piece);
 
 }  // namespace citewalk

@@ -95,6 +95,8 @@ bool IsWorthRetrying(const platform::HttpResult& result) {
       return true;
     case HttpError::kCancelled:
     case HttpError::kSink:
+    case HttpError::kOffSite:
+    case HttpError::kTooLarge:
       return false;
     case HttpError::kNone:
       break;

@@ -4,8 +4,6 @@ namespace citewalk {
 
 namespace {
 
-constexpr std::string_view kFirstHitPage = "&p=1&";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view TrimBlanks(std::string_view line) {
@@ -30,31 +28,50 @@ std::vector<std::string> SplitUrlList(std::string_view bytes) {
   return urls;
 }
 
-std::string SearchedNumber(std::string_view url) {
+ListedUrl ReadListedUrl(std::string_view url) {
+  ListedUrl listed;
   const size_t key = url.find("S1=");
-  if (key == std::string_view::npos) return "";
+  if (key == std::string_view::npos) return listed;
   const std::string_view value = url.substr(key + 3);
-  const size_t end = value.find_first_of("&#");
-  const std::string_view field = value.substr(0, end);
-  for (std::string_view suffix : {std::string_view(".PN."), std::string_view(".UREF.")}) {
+  const std::string_view field = value.substr(0, value.find_first_of("&#"));
+  for (auto [suffix, kind] : {std::pair{std::string_view(".PN."), ListedUrl::kDocumentOf},
+                              std::pair{std::string_view(".UREF."), ListedUrl::kHitOneOf}}) {
     const size_t at = field.find(suffix);
-    if (at != std::string_view::npos) return std::string(field.substr(0, at));
+    if (at != std::string_view::npos && at + suffix.size() == field.size()) {
+      listed.kind = kind;
+      listed.patent = std::string(field.substr(0, at));
+      return listed;
+    }
   }
-  return "";
+  return listed;
 }
 
-std::string HitPageUrl(std::string_view url, long page) {
-  const size_t at = url.find(kFirstHitPage);
-  if (at == std::string_view::npos) return "";
-  std::string result(url.substr(0, at));
-  result += "&p=" + std::to_string(page) + "&";
-  result += url.substr(at + kFirstHitPage.size());
-  return result;
+bool IsPatentNumber(std::string_view text) {
+  if (text.empty() || text.size() > 15) return false;
+  for (char c : text) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
 }
 
-bool IsFirstHitPage(std::string_view url) {
-  return url.find(kFirstHitPage) != std::string_view::npos &&
-         url.find(".UREF.") != std::string_view::npos;
+std::string HitListUrl(const std::string& server, std::string_view patent) {
+  return server +
+         "/netacgi/nph-Parser?Sect1=PTO2&Sect2=HITOFF&p=1&u=%2Fnetahtml%2Fsearch-adv.htm&r=0&f=S"
+         "&l=50&d=PALL&Query=ref/" +
+         std::string(patent);
+}
+
+std::string OnSite(const std::string& server, std::string_view link) {
+  if (link.size() < 2 || link[0] != '/' || link[1] == '/') return "";
+  std::string path;
+  for (size_t i = 0; i < link.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(link[i]);
+    if (c <= ' ' || c >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\\') return "";
+    if (link.substr(i, 5) == "&amp;") i += 4;  // the entity stands for '&'
+    path += static_cast<char>(c);
+  }
+  return server + path;
 }
 
 }  // namespace citewalk

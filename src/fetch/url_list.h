@@ -1,13 +1,18 @@
-// The URL list a run leaves (list2.txt) as the fetch reads it, and the parts
-// of a search URL the fetch needs.
+// The URL list a run leaves (list2.txt) as the fetch reads it, and the
+// site's URL forms the fetch asks for.
 //
 // SplitUrlList(): lines end with LF (a CR before it is dropped); the list
 // ends at the first byte 0x1A or at its end; blanks and tabs around a line
 // are dropped and blank lines skipped.
-// SearchedNumber(): the patent number a search URL asks for, the value of
-// its "S1=" parameter before ".PN." or ".UREF." (empty when there is none).
-// HitPageUrl(): the same search's hit page `page` (2, 3, ...): the URL with
-// its first "&p=1&" made "&p=<page>&"; empty when the URL has none.
+// ReadListedUrl(): what a URL of the list asks for. On the site both forms
+// open a document: a patent-number query (S1=Y.PN.) the document of Y; a
+// reference query (S1=X.UREF.) the document of hit 1 of the search for the
+// patents citing X, the one patent that cites X.
+// HitListUrl(): the hit list of the patents citing a patent, hit page 1,
+// in the form of a document's "[Referenced By]" link.
+// OnSite(): a link of a page (a path on the site, "/..."), as a URL on
+// the search server; empty for any other link (another host, a scheme,
+// blanks or control bytes), which is never followed.
 #ifndef CITEWALK_FETCH_URL_LIST_H_
 #define CITEWALK_FETCH_URL_LIST_H_
 
@@ -18,11 +23,23 @@
 namespace citewalk {
 
 std::vector<std::string> SplitUrlList(std::string_view bytes);
-std::string SearchedNumber(std::string_view url);
-std::string HitPageUrl(std::string_view url, long page);
-// True when `url` is a reference query's first hit page (it holds ".UREF."
-// and "&p=1&").
-bool IsFirstHitPage(std::string_view url);
+
+struct ListedUrl {
+  enum Kind {
+    kDocumentOf,  // patent-number query: the document of `patent`
+    kHitOneOf,    // reference query: the document of the one patent citing `patent`
+    kOther,       // no search the fetch knows
+  } kind = kOther;
+  std::string patent;  // as written in the URL
+};
+ListedUrl ReadListedUrl(std::string_view url);
+
+// 1 to 15 letters and digits: the only patent numbers used in a URL or a
+// file name.
+bool IsPatentNumber(std::string_view text);
+
+std::string HitListUrl(const std::string& server, std::string_view patent);
+std::string OnSite(const std::string& server, std::string_view link);
 
 }  // namespace citewalk
 

@@ -79,8 +79,27 @@ int Erase(const std::string& name);
 // no extension of its own.
 std::string WithDefaultExtension(const std::string& name, const std::string& extension);
 
+// The folder that names are taken in: while a FileFolder lives, a name
+// given to OpenForRead, CreateExclusive, OpenExclusive and Erase that is not
+// absolute names a file in `folder` rather than in the current folder, so
+// that a run can be made in a round's folder without a change of the
+// process's current folder. One at a time; the names a caller sees (and
+// reports) stay as given.
+class FileFolder {
+ public:
+  explicit FileFolder(const std::string& folder);
+  ~FileFolder();
+  FileFolder(const FileFolder&) = delete;
+  FileFolder& operator=(const FileFolder&) = delete;
+};
+// `name` as the file layer takes it: in the FileFolder's folder when one
+// lives and `name` is not absolute; else `name` itself.
+std::string Located(const std::string& name);
+
 // Maps a native error number to the DOS-style code.
 int DosCodeFromNative(int native_error);
+// DescribeDosCode() of dos_codes.h, by its older name.
+std::string DescribeOsCode(int code);
 
 // The local date: year (e.g. 2026), month 1-12, day 1-31.
 struct LocalDate {

@@ -46,9 +46,10 @@ int LastCode() { return DosCodeFromNative(errno); }
 }
 
 int OpenNoWait(const std::string& name, int flags) {
+  const std::string path = Located(name);
   int fd;
   do {
-    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -282,7 +283,7 @@ int Erase(const std::string& name) {
   } else if (errno == ENOENT) {
     return kFileNotFound;  // nothing by that name: nothing to unlink
   }
-  if (::unlink(name.c_str()) == 0) return 0;
+  if (::unlink(Located(name).c_str()) == 0) return 0;
   return LastCode();
 }
 

@@ -47,7 +47,8 @@ OVERLAPPED AtOffset(uint64_t offset) {
 
 OpenResult Open(const std::string& name, DWORD access, DWORD share, DWORD disposition,
                 DWORD flags = FILE_ATTRIBUTE_NORMAL) {
-  HANDLE handle = ::CreateFileA(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  HANDLE handle =
+      ::CreateFileA(Located(name).c_str(), access, share, nullptr, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return OpenResult{kNoFile, LastCode()};
   return OpenResult{FromHandle(handle), 0};
 }
@@ -204,7 +205,7 @@ bool Close(NativeFile file, int* os_code) {
 }
 
 int Erase(const std::string& name) {
-  if (::DeleteFileA(name.c_str())) return 0;
+  if (::DeleteFileA(Located(name).c_str())) return 0;
   return LastCode();
 }
 

@@ -2,14 +2,20 @@
 // the first use, so that a run that fetches nothing never loads it), WinHTTP
 // on Windows.
 //
-// Get() sends one GET for `request.url` (http or https; redirects to http
-// or https are followed, at most `max_redirects`), with the system's
-// certificates and the proxies of the usual environment variables. The body
-// of a 2xx answer is handed to `sink` piece by piece as it arrives, never
-// held whole; the body of any other answer is read and dropped. The result
-// says how the exchange ended: an HTTP status (when an answer came), or
-// the kind of transport error with a one-line reason. A transfer whose body
-// ends before its Content-Length, or whose connection is reset, is a
+// Get() sends one GET for `request.url` (http or https), with the system's
+// certificates and the proxies of the usual environment variables.
+// Redirects (301, 302, 303, 307, 308 with a Location) are followed only to
+// the same scheme, host and port, at most `max_redirects` of them: a
+// redirect elsewhere ends the exchange as kOffSite (the reason names where
+// it pointed), one too many as kTransport; `final_url` is the URL whose
+// answer the result describes. The body of a 2xx answer is handed to `sink`
+// piece by piece as it arrives, never held whole; the body of any other
+// answer is read and dropped. A body (handed or dropped) longer than
+// `max_body_bytes`, by its Content-Length or by what came, stops the
+// transfer before the piece that would pass the cap (kTooLarge). The
+// result says how the exchange ended: an HTTP status (when an answer
+// came), or the kind of error with a one-line reason. A transfer whose
+// body ends before its Content-Length, or whose connection is reset, is a
 // transport error. A sink that returns false stops the transfer (kSink);
 // `cancelled`, asked often while the transfer waits or moves, stops it when
 // it returns true (kCancelled).
@@ -31,6 +37,8 @@ enum class HttpError {
   kTransport,  // reset, body cut short, TLS or protocol failure
   kCancelled,  // `cancelled` said so
   kSink,       // the sink refused a piece
+  kOffSite,    // a redirect to another scheme, host or port
+  kTooLarge,   // the body passed max_body_bytes
 };
 
 struct HttpRequest {
@@ -39,7 +47,8 @@ struct HttpRequest {
   long connect_timeout_seconds = 30;
   long stall_timeout_seconds = 60;  // no byte received for this long
   long total_timeout_seconds = 600;
-  long max_redirects = 5;
+  long max_redirects = 5;                        // followed only to the same scheme, host and port
+  uint64_t max_body_bytes = uint64_t{16} << 20;  // a larger body stops the transfer: kTooLarge
 };
 
 struct HttpResult {
@@ -48,6 +57,7 @@ struct HttpResult {
   std::string retry_after;  // the final answer's Retry-After value, if any
   uint64_t body_bytes = 0;  // bytes handed to the sink
   std::string reason;       // one line, for an error
+  std::string final_url;    // the URL of the answer, after the redirects followed
 };
 
 using HttpSink = std::function<bool(const char* data, size_t size)>;

@@ -3,13 +3,18 @@
 // dependencies. curl/curl.h gives the types and constants only; every call
 // goes through the pointers looked up here. One easy handle serves every
 // request of a client, so that its connection is kept between requests.
+// Redirects are followed here, not by the library, so that each one is
+// checked to stay on the site before it is asked for.
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "platform/http_client.h"
+#include "platform/url_origin.h"
 
 namespace citewalk::platform {
 
@@ -74,8 +79,11 @@ struct Transfer {
   const HttpSink* sink;
   const HttpCancel* cancelled;
   HttpResult* result;
+  uint64_t max_body_bytes;
+  uint64_t received = 0;  // body bytes of this answer, handed or dropped
   bool sink_refused = false;
   bool was_cancelled = false;
+  bool too_large = false;
 };
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
@@ -83,6 +91,14 @@ bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   Transfer& t = *static_cast<Transfer*>(user);
   const size_t bytes = size * count;
+  curl_off_t length = -1;
+  t.api->easy_getinfo(t.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (t.received + bytes > t.max_body_bytes ||
+      (length > 0 && static_cast<uint64_t>(length) > t.max_body_bytes)) {
+    t.too_large = true;
+    return 0;
+  }
+  t.received += bytes;
   long status = 0;
   t.api->easy_getinfo(t.handle, CURLINFO_RESPONSE_CODE, &status);
   if (!IsSuccess(status)) return bytes;  // an error page is read and dropped
@@ -147,24 +163,59 @@ class CurlClient : public HttpClient {
 
   HttpResult Get(const HttpRequest& request, const HttpSink& sink,
                  const HttpCancel& cancelled) override {
+    // The overall cap holds for the exchange with its redirects.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(request.total_timeout_seconds);
+    std::string url = request.url;
+    for (long redirects = 0;; ++redirects) {
+      std::string location;
+      HttpResult result = GetOne(url, request, deadline, sink, cancelled, &location);
+      if (result.error != HttpError::kNone || !IsRedirect(result.status) || location.empty()) {
+        return result;
+      }
+      if (!SameOrigin(url, location)) {
+        result.error = HttpError::kOffSite;
+        result.reason = "redirected to another site: " + location;
+        return result;
+      }
+      if (redirects >= request.max_redirects) {
+        result.error = HttpError::kTransport;
+        result.reason = "more than " + std::to_string(request.max_redirects) + " redirects";
+        return result;
+      }
+      url = location;
+    }
+  }
+
+ private:
+  static bool IsRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  }
+
+  // One exchange for `url`, no redirect followed; *location is the
+  // absolute URL of the answer's Location, if any.
+  HttpResult GetOne(const std::string& url, const HttpRequest& request,
+                    std::chrono::steady_clock::time_point deadline, const HttpSink& sink,
+                    const HttpCancel& cancelled, std::string* location) {
     HttpResult result;
-    Transfer t{api_, handle_, &sink, &cancelled, &result};
+    result.final_url = url;
+    Transfer t{api_, handle_, &sink, &cancelled, &result, request.max_body_bytes};
     char message[CURL_ERROR_SIZE] = {0};
     const auto set = api_->easy_setopt;
     CURL* h = handle_;
     api_->easy_reset(h);  // keeps the open connection
-    set(h, CURLOPT_URL, request.url.c_str());
+    set(h, CURLOPT_URL, url.c_str());
     set(h, CURLOPT_USERAGENT, request.user_agent.c_str());
     set(h, CURLOPT_HTTPGET, 1L);
     set(h, CURLOPT_NOSIGNAL, 1L);
-    set(h, CURLOPT_FOLLOWLOCATION, 1L);
-    set(h, CURLOPT_MAXREDIRS, request.max_redirects);
+    set(h, CURLOPT_FOLLOWLOCATION, 0L);
     set(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    set(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(h, CURLOPT_CONNECTTIMEOUT, request.connect_timeout_seconds);
     set(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(h, CURLOPT_LOW_SPEED_TIME, request.stall_timeout_seconds);
-    set(h, CURLOPT_TIMEOUT, request.total_timeout_seconds);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    set(h, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
     set(h, CURLOPT_ERRORBUFFER, message);
     set(h, CURLOPT_WRITEFUNCTION, &OnBody);
     set(h, CURLOPT_WRITEDATA, &t);
@@ -177,6 +228,11 @@ class CurlClient : public HttpClient {
     long status = 0;
     api_->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
+    const char* redirect = nullptr;
+    if (api_->easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK &&
+        redirect != nullptr) {
+      *location = redirect;
+    }
     set(h, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
     if (code == CURLE_OK) return result;
     if (t.was_cancelled) {
@@ -185,6 +241,10 @@ class CurlClient : public HttpClient {
     } else if (t.sink_refused) {
       result.error = HttpError::kSink;
       result.reason = "the page could not be written";
+    } else if (t.too_large) {
+      result.error = HttpError::kTooLarge;
+      result.reason =
+          "the body is larger than " + std::to_string(request.max_body_bytes) + " bytes";
     } else {
       result.error = KindOf(code);
       result.reason = message[0] != '\0' ? message : api_->easy_strerror(code);
@@ -192,7 +252,6 @@ class CurlClient : public HttpClient {
     return result;
   }
 
- private:
   const CurlApi* api_;
   CURL* handle_;
 };

@@ -2,7 +2,8 @@
 // request of a client. Proxies: HTTPS_PROXY / HTTP_PROXY (with NO_PROXY)
 // when set, else the system's setting. A watcher thread closes the request
 // when `cancelled` says so or the overall cap passes, which ends a call
-// that waits.
+// that waits. WinHTTP follows no redirect itself: each one is checked here
+// to stay on the site before it is asked for.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <winhttp.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/http_client.h"
+#include "platform/url_origin.h"
 
 namespace citewalk::platform {
 
@@ -91,9 +93,8 @@ std::string Reason(DWORD code) {
 // Closes the request handle when the transfer is to stop.
 class Watcher {
  public:
-  Watcher(HINTERNET request, const HttpCancel& cancelled, long total_seconds)
+  Watcher(HINTERNET request, const HttpCancel& cancelled, std::chrono::steady_clock::time_point end)
       : request_(request), cancelled_(cancelled) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(total_seconds);
     thread_ = std::thread([this, end] {
       std::unique_lock<std::mutex> lock(mutex_);
       while (!done_) {
@@ -147,13 +148,50 @@ class WinHttpClient : public HttpClient {
                  const HttpCancel& cancelled) override {
     HttpResult result;
     if (!OpenSession(request, &result)) return result;
-    std::wstring url = Widen(request.url);
+    // The overall cap holds for the exchange with its redirects.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(request.total_timeout_seconds);
+    std::string url = request.url;
+    for (long redirects = 0;; ++redirects) {
+      std::string location;
+      result = GetOne(url, request, deadline, sink, cancelled, &location);
+      if (result.error != HttpError::kNone || !IsRedirect(result.status) || location.empty()) {
+        return result;
+      }
+      location = ResolveLocation(url, location);
+      if (!SameOrigin(url, location)) {
+        result.error = HttpError::kOffSite;
+        result.reason = "redirected to another site: " + location;
+        return result;
+      }
+      if (redirects >= request.max_redirects) {
+        result.error = HttpError::kTransport;
+        result.reason = "more than " + std::to_string(request.max_redirects) + " redirects";
+        return result;
+      }
+      url = location;
+    }
+  }
+
+ private:
+  static bool IsRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  }
+
+  // One exchange for `url`, no redirect followed; *location is the
+  // answer's Location as written, if any.
+  HttpResult GetOne(const std::string& url, const HttpRequest& request,
+                    std::chrono::steady_clock::time_point deadline, const HttpSink& sink,
+                    const HttpCancel& cancelled, std::string* location) {
+    HttpResult result;
+    result.final_url = url;
+    std::wstring wide_url = Widen(url);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof parts;
     parts.dwHostNameLength = static_cast<DWORD>(-1);
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts) ||
+    if (!WinHttpCrackUrl(wide_url.c_str(), 0, 0, &parts) ||
         (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)) {
       result.error = HttpError::kTransport;
       result.reason = "not an http or https URL";
@@ -173,11 +211,10 @@ class WinHttpClient : public HttpClient {
       WinHttpCloseHandle(connection);
       return Failed(GetLastError(), &result);
     }
-    DWORD redirects = static_cast<DWORD>(request.max_redirects);
-    WinHttpSetOption(handle, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
-                     sizeof redirects);
-    Watcher watcher(handle, cancelled, request.total_timeout_seconds);
-    Transfer(handle, sink, &result);
+    DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    WinHttpSetOption(handle, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
+    Watcher watcher(handle, cancelled, deadline);
+    Transfer(handle, request.max_body_bytes, sink, &result, location);
     watcher.Stop();
     if (watcher.closed()) {
       result.error = watcher.was_cancelled() ? HttpError::kCancelled : HttpError::kTimeout;
@@ -189,7 +226,11 @@ class WinHttpClient : public HttpClient {
     return result;
   }
 
- private:
+  static void TooLarge(uint64_t max_body_bytes, HttpResult* result) {
+    result->error = HttpError::kTooLarge;
+    result->reason = "the body is larger than " + std::to_string(max_body_bytes) + " bytes";
+  }
+
   static HttpResult& Failed(DWORD code, HttpResult* result) {
     result->error = KindOf(code);
     result->reason = Reason(code);
@@ -221,7 +262,14 @@ class WinHttpClient : public HttpClient {
     return true;
   }
 
-  void Transfer(HINTERNET handle, const HttpSink& sink, HttpResult* result) {
+  static std::string Narrow(const wchar_t* text, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += static_cast<char>(text[i] < 128 ? text[i] : '?');
+    return out;
+  }
+
+  void Transfer(HINTERNET handle, uint64_t max_body_bytes, const HttpSink& sink, HttpResult* result,
+                std::string* location) {
     if (!WinHttpSendRequest(handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0,
                             0) ||
         !WinHttpReceiveResponse(handle, nullptr)) {
@@ -237,8 +285,15 @@ class WinHttpClient : public HttpClient {
     size = sizeof retry;
     if (WinHttpQueryHeaders(handle, WINHTTP_QUERY_RETRY_AFTER, WINHTTP_HEADER_NAME_BY_INDEX, retry,
                             &size, WINHTTP_NO_HEADER_INDEX)) {
-      for (size_t i = 0; i < size / sizeof(wchar_t); ++i) {
-        result->retry_after += static_cast<char>(retry[i] < 128 ? retry[i] : '?');
+      result->retry_after = Narrow(retry, size / sizeof(wchar_t));
+    }
+    if (IsRedirect(result->status)) {
+      wchar_t where[4096];
+      size = sizeof where;
+      if (WinHttpQueryHeaders(handle, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, where,
+                              &size, WINHTTP_NO_HEADER_INDEX)) {
+        *location = Narrow(where, size / sizeof(wchar_t));
+        return;  // the redirect's own body is not read
       }
     }
     DWORD length = 0;
@@ -246,6 +301,10 @@ class WinHttpClient : public HttpClient {
     const bool has_length =
         WinHttpQueryHeaders(handle, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
                             WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX);
+    if (has_length && length > max_body_bytes) {
+      TooLarge(max_body_bytes, result);
+      return;
+    }
     const bool keep = status >= 200 && status <= 299;
     std::vector<char> buffer(1 << 16);
     uint64_t received = 0;
@@ -256,6 +315,10 @@ class WinHttpClient : public HttpClient {
         return;
       }
       if (got == 0) break;
+      if (received + got > max_body_bytes) {
+        TooLarge(max_body_bytes, result);
+        return;
+      }
       received += got;
       if (!keep) continue;
       if (!sink(buffer.data(), got)) {

@@ -1,10 +1,12 @@
 #include "walk/round_state.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "check/folder_survey.h"
+#include "platform/whole_file.h"
 
 namespace citewalk {
 
@@ -58,13 +60,67 @@ RoundFacts SurveyRound(const fs::path& folder, const fs::path& upstream) {
     }
     if (newer(folder / "list.txt")) facts.inputs_newer = true;
     if (!upstream.empty()) facts.upstream_newer = newer(upstream);
+    RoundRecord record;
+    facts.record_present = ReadRoundRecord(folder, &record) &&
+                           !(fs::last_write_time(folder / kRoundRecordFile, error) < written) &&
+                           !error;
   }
   return facts;
 }
 
 bool HasRun(const RoundFacts& facts) {
   return facts.pages > 0 && facts.list2_present && facts.list2_finished && facts.citing_present &&
-         !facts.data_present && !facts.inputs_newer && !facts.upstream_newer;
+         !facts.data_present && !facts.inputs_newer && !facts.upstream_newer &&
+         facts.record_present;
+}
+
+platform::Failure WriteRoundRecord(const std::string& folder, const RoundRecord& record) {
+  std::string text;
+  uint64_t rows = 0;
+  for (const RoundRecord::Page& page : record.pages) {
+    text += std::to_string(page.page) + " " + std::to_string(page.first_row) + " " +
+            std::to_string(page.rows) + "\n";
+    rows += page.rows;
+  }
+  text += "rows " + std::to_string(rows) + "\n";
+  return platform::WriteWholeFile((fs::path(folder) / kRoundRecordFile).string(), text);
+}
+
+bool ReadRoundRecord(const fs::path& folder, RoundRecord* record) {
+  std::ifstream in(folder / kRoundRecordFile, std::ios::binary);
+  if (!in) return false;
+  RoundRecord read;
+  std::string line;
+  uint64_t rows = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("rows ", 0) == 0) {
+      const bool whole = line.substr(5) == std::to_string(rows);
+      if (whole) *record = std::move(read);
+      return whole;
+    }
+    long long page = 0;
+    unsigned long first = 0, count = 0;
+    if (std::sscanf(line.c_str(), "%lld %lu %lu", &page, &first, &count) != 3) return false;
+    read.pages.push_back(
+        RoundRecord::Page{page, static_cast<uint32_t>(first), static_cast<uint32_t>(count)});
+    rows += count;
+  }
+  return false;
+}
+
+std::vector<int64_t> PagesOfRows(const RoundRecord& record, size_t rows) {
+  std::vector<int64_t> pages(rows, 0);
+  size_t covered = 0;
+  for (const RoundRecord::Page& page : record.pages) {
+    for (uint32_t i = 0; i < page.rows; ++i) {
+      const size_t index = page.first_row - 1 + i;
+      if (page.first_row == 0 || index >= rows) return {};
+      pages[index] = page.page;
+      ++covered;
+    }
+  }
+  if (covered != rows) return {};
+  return pages;
 }
 
 int64_t CountUrlLines(const fs::path& list2) {

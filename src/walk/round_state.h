@@ -4,8 +4,8 @@
 // "round<k>". A round's pages are p1.htm .. pN.htm with N the highest n
 // such that they all exist (the rule --check uses).
 //
-// A round has run when a run finished there after its pages and list.txt
-// were last written:
+// A round has run when a run of the walk finished there after its pages
+// and list.txt were last written:
 //   - list2.txt exists and ends in the byte 0x1A (a run writes it whole,
 //     late, before the close-down);
 //   - citing.dbf exists;
@@ -13,6 +13,9 @@
 //     cancelled or ended by an error report leaves it);
 //   - no page p1.htm .. pN.htm and not list.txt is newer than list2.txt (a
 //     page fetched again or edited makes the round run again);
+//   - the round record (round.txt, below) is there and not older than
+//     list2.txt: the walk writes it after the run (a run made by hand
+//     leaves none, and the walk runs the round again);
 //   - for round k >= 2, list2.txt is not older than round k-1's list2.txt,
 //     the list its pages were fetched from (a round run again makes the
 //     rounds after it fetch and run again; a fetch keeps the pages that
@@ -26,6 +29,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/failure.h"
 
 namespace citewalk {
 
@@ -43,7 +49,27 @@ struct RoundFacts {
   bool data_present = false;
   bool inputs_newer = false;    // a page or list.txt is newer than list2.txt
   bool upstream_newer = false;  // the previous round's list2.txt is newer than it
+  bool record_present = false;  // round.txt, not older than list2.txt
 };
+
+// The round record, round.txt: one line per page the run analysed,
+// "<page> <first row> <rows>" (the rows of citing.dbf it gave, first row
+// counted from 1), then "rows <total>". Written whole; one whose last line
+// is missing or does not add up counts as none.
+struct RoundRecord {
+  struct Page {
+    int64_t page = 0;
+    uint32_t first_row = 0;
+    uint32_t rows = 0;
+  };
+  std::vector<Page> pages;
+};
+inline constexpr const char* kRoundRecordFile = "round.txt";
+platform::Failure WriteRoundRecord(const std::string& folder, const RoundRecord& record);
+bool ReadRoundRecord(const std::filesystem::path& folder, RoundRecord* record);
+// The page of each row (index 0: row 1) from a record, for `rows` rows; empty
+// when the record does not cover them.
+std::vector<int64_t> PagesOfRows(const RoundRecord& record, size_t rows);
 
 // `upstream`: the previous round's list2.txt; empty for round 1.
 RoundFacts SurveyRound(const std::filesystem::path& folder,

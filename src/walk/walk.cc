@@ -2,13 +2,20 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 #include <vector>
 
-#include "platform/process.h"
+#include "fetch/documents.h"
+#include "fetch/fetch_run.h"
+#include "fetch/round_fetch.h"
+#include "fetch/url_list.h"
+#include "platform/exit_status.h"
+#include "platform/folder.h"
 #include "platform/stop_signals.h"
-#include "tables/citation_rows.h"
+#include "tables/citing_table.h"
+#include "walk/round_run.h"
 #include "walk/round_state.h"
 
 namespace citewalk {
@@ -24,96 +31,143 @@ int Stop(int status, const std::string& message) {
 }
 
 int Interrupted() {
-  return Stop(kInterruptedStatus,
+  return Stop(kExitInterrupted,
               "the walk was interrupted; the same command started again resumes it");
 }
 
 std::string RoundName(int round) { return "round " + std::to_string(round); }
 
-// How a child ended, for a message.
-std::string Ending(const platform::ChildResult& result) {
-  if (result.exit_status >= 0) return "exit status " + std::to_string(result.exit_status);
-  return "signal " + std::to_string(result.signal);
+// The numbers of a list.txt, one a line, blanks and CR cut.
+void AddNumbers(const fs::path& list, std::set<std::string>* numbers) {
+  std::ifstream in(list, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos) numbers->insert(line.substr(start));
+  }
 }
 
 }  // namespace
 
-int RunWalk(const WalkSettings& settings) {
+int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
   platform::InstallStopSignals();
-  std::string program = platform::RunningProgram();
-  if (program.empty()) return Stop(1, "cannot find the path of this program");
+  const fs::path start = ".";
   std::error_code error;
-  fs::path start = fs::current_path(error);
-  if (error) return Stop(1, "cannot tell the current folder: " + error.message());
-
-  std::set<Text> seen;
+  if (!settings.from.empty()) {
+    if (!IsPatentNumber(settings.from)) {
+      return Stop(kExitUsage, "--from takes a patent number of letters and digits, not '" +
+                                  settings.from + "'");
+    }
+    if (fs::exists(start / "p1.htm", error) && !fs::exists(start / "fetch.log", error)) {
+      return Stop(kExitFailed,
+                  "this folder holds pages saved by hand (p1.htm); --from starts a walk in a "
+                  "folder of its own");
+    }
+  }
+  platform::FolderLock lock;
+  if (int held = TakeWalkLock(start.string(), &lock); held != kExitComplete) return held;
+  DocumentStore documents((start / kDocumentsFolder).string());
+  if (platform::Failure opened = documents.Open(); !opened.ok()) {
+    return Stop(kExitFailed, opened.message());
+  }
+  std::set<std::string> seen;    // patents of the rounds' tables
+  std::set<std::string> walked;  // patents whose hit lists the rounds hold
   for (int round = 1; round <= settings.rounds; ++round) {
     if (platform::StopRequested()) return Interrupted();
-    fs::path folder = RoundFolder(start, round);
-    RoundFacts facts = SurveyRound(folder, UpstreamList(start, round));
-    if (!HasRun(facts) && round >= 2) {
-      platform::ChildCommand fetch;
-      fetch.program = program;
-      fetch.arguments = {"--fetch", folder.string()};
-      if (!settings.pause.empty()) {
-        fetch.arguments.push_back("--pause");
-        fetch.arguments.push_back(settings.pause);
+    const fs::path folder = RoundFolder(start, round);
+    if (round >= 2 && fs::exists(fs::symlink_status(folder, error))) {
+      if (platform::Failure own = platform::CheckOwnFolder(folder.string(), start.string());
+          !own.ok()) {
+        return Stop(kExitFailed, own.message());
       }
-      fetch.directory = RoundFolder(start, round - 1).string();
-      platform::ChildResult fetched = platform::RunChild(fetch);
-      if (!fetched.failure.ok()) return Stop(1, fetched.failure.message());
-      if (fetched.interrupted) return Interrupted();
-      if (fetched.exit_status != 0) {
-        int status = fetched.exit_status > 0 ? fetched.exit_status : 1;
-        return Stop(status, RoundName(round) + ": the fetch into " + folder.string() +
-                                " ended with " + Ending(fetched) + "; the walk stops there");
+    }
+    RoundFacts facts = SurveyRound(folder, UpstreamList(start, round));
+    RoundFetchResult fetched;
+    bool fetched_now = false;
+    if (!HasRun(facts) && (round >= 2 || !settings.from.empty())) {
+      RoundFetch job;
+      job.target = folder.string();
+      job.base = round == 1 ? std::string() : start.string();
+      job.server = settings.server;
+      job.documents = settings.documents;
+      job.round = round;
+      if (round == 1) {
+        job.start = {settings.from};
+      } else {
+        job.source = RoundFolder(start, round - 1).string();
+        for (const auto& [patent, record] : documents.all()) {
+          if (record.link.empty() && record.round > 0 && record.round < round)
+            walked.insert(patent);
+        }
+        job.walked = &walked;
+      }
+      fetched = FetchRound(job, documents, client, settings.fetch);
+      fetched_now = true;
+      if (fetched.status == kExitInterrupted) return Interrupted();
+      if (fetched.status != kExitComplete) {
+        return Stop(fetched.status, RoundName(round) + ": the fetch into " + folder.string() +
+                                        " is not complete; the walk stops there");
       }
       facts = SurveyRound(folder, UpstreamList(start, round));
+    }
+    if (fetched_now && fetched.pages == 0) {
+      std::printf("%s: 0 pages; %ld documents fetched, %llu requests, %ld patents left out\n",
+                  RoundName(round).c_str(), fetched.documents,
+                  static_cast<unsigned long long>(fetched.requests), fetched.left_out);
+      std::printf("%s has no patent to walk: the walk ends there\n", RoundName(round).c_str());
+      return kExitComplete;
     }
     if (!HasRun(facts)) {
       if (facts.pages == 0) {
-        return Stop(1, RoundName(round) + ": no p1.htm in " + folder.string());
+        return Stop(kExitFailed, RoundName(round) + ": no p1.htm in " + folder.string());
       }
-      platform::ChildCommand run;
-      run.program = program;
-      run.directory = folder.string();
-      run.input = std::to_string(facts.pages) + "\r";
-      platform::ChildResult ran = platform::RunChild(run);
-      if (!ran.failure.ok()) return Stop(1, ran.failure.message());
-      if (ran.interrupted) return Interrupted();
+      RoundRunResult ran = RunRound(folder.string(), facts.pages, settings.server);
+      if (ran.cancelled || platform::StopRequested()) return Interrupted();
+      if (!ran.failure.ok())
+        return Stop(kExitFailed, RoundName(round) + ": " + ran.failure.message());
       if (ran.exit_status != 0) {
-        return Stop(1, RoundName(round) + ": the run in " + folder.string() + " ended with " +
-                           Ending(ran) + " (its report is above); the walk stops there");
+        return Stop(kExitFailed, RoundName(round) + ": the run in " + folder.string() +
+                                     " ended with an error report (above); the walk stops there");
       }
       facts = SurveyRound(folder, UpstreamList(start, round));
       if (!HasRun(facts)) {
-        return Stop(1, RoundName(round) + ": the run in " + folder.string() +
-                           " did not finish; the walk stops there");
+        return Stop(kExitFailed, RoundName(round) + ": the run in " + folder.string() +
+                                     " did not finish; the walk stops there");
       }
     }
-    std::vector<CitationRow> rows;
-    Status read = ReadCitationRows((folder / "citing.dbf").string(), &rows);
+    std::vector<CitingRow> rows;
+    Status read = ReadCitingRows((folder / "citing.dbf").string(), &rows);
+    for (CitingRow& row : rows) row = TrimmedRow(row);
     if (!read.ok()) {
-      return Stop(1, RoundName(round) + ": cannot read citing.dbf: " + ErrorMessage(read.error()));
+      return Stop(kExitFailed,
+                  RoundName(round) + ": cannot read citing.dbf: " + ErrorMessage(read.error()));
     }
-    int64_t urls = CountUrlLines(folder / "list2.txt");
-    if (urls < 0) return Stop(1, RoundName(round) + ": cannot read list2.txt");
-    int64_t fresh = 0;
-    for (const CitationRow& row : rows) {
+    const int64_t urls = CountUrlLines(folder / "list2.txt");
+    if (urls < 0) return Stop(kExitFailed, RoundName(round) + ": cannot read list2.txt");
+    long fresh = 0;
+    bool citing = false;
+    for (const CitingRow& row : rows) {
       for (const Text* patent : {&row.patnr, &row.citing}) {
-        if (!patent->empty() && seen.insert(*patent).second) ++fresh;
+        if (!patent->empty() && seen.insert(std::string(*patent)).second) ++fresh;
       }
+      if (!row.patnr.empty()) walked.insert(std::string(row.patnr));
+      if (!row.citing.empty()) citing = true;
     }
-    std::printf("%s: %lld pages, %zu rows stored, %lld URLs, %lld patents new to the walk\n",
-                RoundName(round).c_str(), static_cast<long long>(facts.pages), rows.size(),
-                static_cast<long long>(urls), static_cast<long long>(fresh));
+    AddNumbers(folder / "list.txt", &walked);
+    std::printf(
+        "%s: %lld pages, %zu rows stored, %lld URLs, %ld patents new to the walk; %ld documents "
+        "fetched, %llu requests, %ld patents left out\n",
+        RoundName(round).c_str(), static_cast<long long>(facts.pages), rows.size(),
+        static_cast<long long>(urls), fresh, fetched.documents,
+        static_cast<unsigned long long>(fetched.requests), fetched.left_out);
     std::fflush(stdout);
-    if (urls == 0) {
+    if (urls == 0 && !citing) {
       std::printf("%s wrote no URL: the walk ends there\n", RoundName(round).c_str());
-      return 0;
+      return kExitComplete;
     }
   }
-  return 0;
+  return kExitComplete;
 }
 
 }  // namespace citewalk

@@ -33,6 +33,32 @@ TEST(CsvWriterTest, QuotesAndConvertsFields) {
   }
 }
 
+TEST(CsvWriterTest, FormulaCellsBecomeText) {
+  struct Case {
+    std::string bytes;
+    std::string field;
+  } cases[] = {
+      {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"+cmd|/C", "'+cmd|/C"},
+      {"-2+3", "'-2+3"},
+      {"\tx", "'\tx"},
+      {"\rx", "\"'\rx\""},            // quoted for its CR, the guard inside
+      {"=1,2", "\"'=1,2\""},          // quoted for its comma
+      {"=\"a\"", "\"'=\"\"a\"\"\""},  // quotes doubled after the guard
+      {"a=1", "a=1"},                 // only the first character counts
+      {" =1", " =1"},
+      {"'=1", "'=1"},
+      {"6104552", "6104552"},
+      {"D512345", "D512345"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(CsvField(c.bytes), c.field);
+  }
+  EXPECT_EQ(CsvRecord({"1", "-1", "=A1"}), "1,'-1,'=A1\r\n");
+}
+
 TEST(CsvWriterTest, RecordsEndInCrLf) {
   EXPECT_EQ(CsvRecord({"round", "page"}), "round,page\r\n");
   EXPECT_EQ(CsvRecord({"1", "", "a,b", ""}), "1,,\"a,b\",\r\n");

@@ -1,10 +1,12 @@
 """citewalk --export after a walk against the stand-in search site: walk.csv
 read back by Python's csv module and by LibreOffice against every round's
-citing.dbf (read with dbfread), walk.dot against the citations, walk.svg
-rendered to a picture."""
+citing.dbf (read with dbfread), patents.csv against the graph, walk.dot
+against the citations, walk.svg rendered to a picture of a fair shape;
+nothing written outside the walk's folder."""
 import csv
 import io
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -13,7 +15,7 @@ import unittest
 import zlib
 
 from tests.support.scratch import Scratch
-from tests.support.standin_site import commas
+from tests.support.standin_site import WORDS, commas
 from tests.walk import walk_support as ws
 
 HEADER = ["round", "page", "searched_patent", "reported_count", "citing_patent"]
@@ -78,8 +80,7 @@ class ExportTest(unittest.TestCase):
         cls.site = ws.make_site()
         cls.scratch = Scratch(prefix="citewalk-export-")
         cls.walked = cls.scratch.file("walk")
-        ws.start_folder(cls.site, cls.walked)
-        done = ws.walk(cls.site, cls.walked, 4)
+        done = ws.walk(cls.site, cls.walked, 3, "--from", cls.site.graph.root)
         assert done.returncode == 0, done.stderr
 
     @classmethod
@@ -94,8 +95,12 @@ class ExportTest(unittest.TestCase):
 
     def test_csv_dot_and_svg(self):
         folder = self.copy("full")
-        done = export(folder, ws.walk_env(self.site))
+        temporary = self.scratch.file("tmp")
+        os.makedirs(temporary)
+        env = ws.walk_env(self.site, TMPDIR=temporary)
+        done = export(folder, env)
         self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(os.listdir(temporary), [])  # nothing written outside the folder
         with open(os.path.join(folder, "walk.csv"), "rb") as f:
             data = f.read()
         self.assertTrue(data.endswith(b"\r\n"))
@@ -109,16 +114,37 @@ class ExportTest(unittest.TestCase):
             round_folder = ws.round_folders(folder)[int(row[0]) - 1]
             with open(os.path.join(round_folder, "p%s.htm" % row[1]), "rb") as f:
                 page = f.read().decode("latin-1")
-            self.assertIn(commas(row[4] or row[2]), page, row)
+            number = row[4] or row[2]
+            self.assertTrue(commas(number) in page or number in page, row)
 
+        # patents.csv: each patent with a document, as the graph has it.
+        graph = self.site.graph
+        with open(os.path.join(folder, "patents.csv"), encoding="utf-8", newline="") as f:
+            patents = list(csv.reader(f))
+        self.assertEqual(patents[0], ["patent", "title", "date", "assignee", "first_round",
+                                      "cited_in_walk", "document"])
+        levels = ws.levels(graph, graph.root, 3)
+        self.assertEqual({r[0] for r in patents[1:]}, {p for l in levels[1:] for p in l})
+        found = ws.citations(folder)
+        for patent, title, date, assignee, first, cited, document in patents[1:]:
+            self.assertEqual(int(first), [k for k, l in enumerate(levels) if patent in l][0])
+            self.assertEqual(int(cited), len({c for c, x in found if x == patent}))
+            self.assertTrue(os.path.isfile(os.path.join(folder, document)))
+            self.assertIn(assignee, ("Acme & Sons Corp. %d" % graph.index[patent],))
+            self.assertTrue(date.endswith(tuple("0123456789")), date)
+            if patent == graph.formula:
+                self.assertEqual(title, "'=cmd|' /C calc'!A0")  # kept as text
+            else:
+                self.assertTrue(title.startswith(tuple(WORDS)), title)
         with open(os.path.join(folder, "walk.dot")) as f:
             dot = f.read()
+        cites = dot.split("// cites\n")[1]
         edges = {tuple(part.strip(' ";') for part in line.split("->"))
-                 for line in dot.splitlines() if "->" in line}
+                 for line in cites.splitlines() if "->" in line}
         self.assertEqual(edges, ws.citations(folder))
-        ranked = [name.strip(' "') for line in dot.splitlines() if "rank=same;" in line
-                  for name in line.strip(" {}").split(";")[1:] if name.strip()]
-        self.assertEqual(sorted(ranked), sorted({p for r in expected for p in (r[1], r[3]) if p}))
+        self.assertIn('label="citewalk: the walk from %s, 3 rounds' % graph.root, dot)
+        self.assertRegex(dot, r'tooltip="[^"]+ \([A-Z][a-z]+ \d+, \d{4}\)", '
+                              r'URL="documents/\w+\.htm"')
 
         svg = os.path.join(folder, "walk.svg")
         with open(svg, "rb") as f:
@@ -131,6 +157,11 @@ class ExportTest(unittest.TestCase):
         inked = sum(1 for row in rows for i in range(0, len(row), bpp)
                     if row[i:i + 3] != b"\xff\xff\xff")
         self.assertGreater(inked, 100)
+        # A fair shape: between 1:4 and 4:1.
+        with open(svg, "rb") as f:
+            head = f.read(4096).decode()
+        size = re.search(r'width="(\d+)pt" height="(\d+)pt"', head)
+        self.assertTrue(0.25 <= int(size.group(1)) / int(size.group(2)) <= 4, size.group(0))
 
     def test_libreoffice_reads_the_same_rows(self):
         folder = self.copy("office")
@@ -151,16 +182,12 @@ class ExportTest(unittest.TestCase):
         self.assertEqual(table[0], HEADER)
         self.assertEqual([r[:1] + r[2:] for r in table[1:]], expected_rows(folder))
 
-    def test_pages_that_no_longer_give_the_rows_leave_the_page_empty(self):
-        folder = self.copy("changed")
-        page = os.path.join(folder, "p1.htm")
-        stamp = os.stat(page)
-        with open(page, "wb") as f:
-            f.write(self.site.page_for(ws.ref_path(self.site.graph.uncited)))
-        os.utime(page, ns=(stamp.st_atime_ns, stamp.st_mtime_ns))
+    def test_a_round_run_by_hand_leaves_its_page_column_empty(self):
+        folder = self.copy("by-hand")
+        os.remove(os.path.join(folder, "round.txt"))
         done = export(folder, ws.walk_env(self.site))
         self.assertEqual(done.returncode, 3, done.stderr)
-        self.assertIn(b"round 1: its pages no longer give the rows", done.stderr)
+        self.assertIn(b"round 1: no record of the pages", done.stderr)
         with open(os.path.join(folder, "walk.csv"), encoding="utf-8", newline="") as f:
             table = list(csv.reader(f))
         self.assertEqual({r[1] for r in table[1:] if r[0] == "1"}, {""})
@@ -176,6 +203,16 @@ class ExportTest(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(folder, "walk.csv")))
         self.assertTrue(os.path.exists(os.path.join(folder, "walk.dot")))
         self.assertFalse(os.path.exists(os.path.join(folder, "walk.svg")))
+
+    def test_a_round_folder_that_is_a_link_is_refused(self):
+        folder = self.copy("linked")
+        elsewhere = self.scratch.file("elsewhere")
+        os.rename(os.path.join(folder, "round2"), elsewhere)
+        os.symlink(elsewhere, os.path.join(folder, "round2"))
+        done = export(folder, ws.walk_env(self.site))
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn(b"symbolic link", done.stderr)
+        self.assertFalse(os.path.exists(os.path.join(folder, "walk.csv")))
 
     def test_a_folder_without_a_finished_run_is_an_error(self):
         folder = self.scratch.file("empty")

@@ -13,16 +13,18 @@ namespace {
 
 TEST(FetchLogTest, LinesReadBackAsWritten) {
   const LogEntry entries[] = {
-      {1, 200, 1236, 0x71244a2f, "http://s.test/a?S1=1.UREF.&x=y z"},
-      {99999, 203, 0, 0, "u"},
-      {7, 200, 18446744073709551615ull, 0xffffffff, "http://s.test/"},
+      {1, 200, 1236, 0x71244a2f, "http://s.test/a?S1=1.UREF.&x=y", ""},
+      {99999, 203, 0, 0, "u", ""},
+      {7, 200, 18446744073709551615ull, 0xffffffff, "http://s.test/", "http://s.test/b"},
   };
   for (const LogEntry& entry : entries) {
     const std::string line = FormatLogLine(entry);
     ASSERT_EQ(line.back(), '\n');
     EXPECT_EQ(ParseLogLine(std::string_view(line).substr(0, line.size() - 1)), entry) << line;
   }
-  EXPECT_EQ(FormatLogLine(entries[0]), "1 200 1236 71244a2f http://s.test/a?S1=1.UREF.&x=y z\n");
+  EXPECT_EQ(FormatLogLine(entries[0]), "1 200 1236 71244a2f http://s.test/a?S1=1.UREF.&x=y\n");
+  // The final URL after redirects stands after the URL asked for.
+  EXPECT_EQ(FormatLogLine(entries[2]).substr(36), "http://s.test/ http://s.test/b\n");
 }
 
 TEST(FetchLogTest, RefusesMalformedLines) {

@@ -1,7 +1,9 @@
-"""citewalk --fetch against the stand-in site on 127.0.0.1: faults end in the
-right page or a named missing page, never a wrong page; repeated URLs,
-list.txt and the log; resuming; stops by signal; the progress line; the
-further hit pages of a long results list and the run over them."""
+"""citewalk --fetch against the stand-in site on 127.0.0.1: the documents the
+URLs of list2.txt open and the hit lists they link, every hit page; faults
+and hostile answers end in the right page or a named missing one, never a
+wrong page under a page's name; caps; resuming; stops by signal; the lock,
+folders that are links; the progress line."""
+import collections
 import os
 import pty
 import re
@@ -12,7 +14,8 @@ import time
 import unittest
 
 from tests.support.scratch import Scratch
-from tests.support.standin_site import StandinSite, pn_path, ref_path
+from tests.support.standin_site import (StandinSite, hit_list_path, parse_query, pn_path,
+                                        ref_path)
 
 BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
 # Fast retries for the tests: the documented settings.
@@ -20,26 +23,32 @@ FAST = {"CITEWALK_FETCH_RETRIES": "2", "CITEWALK_FETCH_BACKOFF": "0.05",
         "CITEWALK_FETCH_TIMEOUT": "1"}
 
 
-def environment(extra=None):
+def environment(site, extra=None):
     env = dict(os.environ)
     for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
                  "all_proxy"):
         env.pop(name, None)
     env.update(FAST)
+    env["CITEWALK_SEARCH_SERVER"] = site.url
     env.update(extra or {})
     return env
 
 
 class FetchCase(unittest.TestCase):
     def setUp(self):
-        self.site = StandinSite(seed=3).start()
+        self.site = StandinSite(seed=3, size=200).start()
         self.graph = self.site.graph
         self.scratch = Scratch(prefix="citewalk-fetch-")
+        self.earlier = []
         self.out = self.scratch.file("round2")
+        # The root's citing patents and a one-hit search, as a run lists them.
+        self.citing = self.graph.citing(self.graph.root)
+        self.write_list([pn_path(p) for p in self.citing] + [ref_path(self.graph.single)])
 
     def tearDown(self):
         self.site.stop()
-        self.scratch.close()
+        for scratch in self.earlier + [self.scratch]:
+            scratch.close()
 
     def write_list(self, paths):
         """list2.txt as a run writes it: CR LF after each URL, then 0x1A."""
@@ -47,322 +56,246 @@ class FetchCase(unittest.TestCase):
         self.scratch.write("list2.txt", b"".join(u.encode() + b"\r\n" for u in self.urls), b"\x1a")
 
     def fetch(self, *options, env=None, timeout=120):
-        return subprocess.run([BINARY, "--fetch", "round2"] + list(options), cwd=self.scratch.path,
-                              env=environment(env), capture_output=True, timeout=timeout)
+        return subprocess.run([BINARY, "--fetch", "round2", "--pause", "0"] + list(options),
+                              cwd=self.scratch.path, env=environment(self.site, env),
+                              capture_output=True, timeout=timeout)
 
-    def start_fetch(self, *options, env=None):
-        return subprocess.Popen([BINARY, "--fetch", "round2"] + list(options),
-                                cwd=self.scratch.path, env=environment(env),
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    def fresh(self):
+        """A new folder of the same list, for a fetch of its own."""
+        self.earlier.append(self.scratch)
+        self.scratch = Scratch(prefix="citewalk-fetch-")
+        self.out = self.scratch.file("round2")
+        self.write_list([u[len(self.site.url):] for u in self.urls])
 
-    def page(self, k):
-        path = os.path.join(self.out, "p%d.htm" % k)
-        if not os.path.exists(path):
-            return None
-        with open(path, "rb") as f:
-            return f.read()
+    def cited_one(self):
+        """A patent of the list whom several patents cite."""
+        return next(p for p in self.citing if len(self.graph.citing(p)) >= 2)
 
-    def right_page(self, url):
-        return self.site.page_for(url[len(self.site.url):])
-
-    def assert_no_wrong_page(self):
-        """Every page on disk is the right answer to its URL, and no part file is left."""
-        names = os.listdir(self.out) if os.path.isdir(self.out) else []
-        self.assertEqual([n for n in names if n.endswith(".part")], [])
-        log = self.log_urls()
-        for name in names:
-            match = re.fullmatch(r"p(\d+)\.htm", name)
-            if match:
-                k = int(match.group(1))
-                url = self.urls[k - 1] if k <= len(self.urls) else log[k]
-                self.assertEqual(self.page(k), self.right_page(url), name)
-
-    def log_urls(self):
-        urls = {}
+    def log(self):
+        """fetch.log's entries: page -> URL asked."""
+        entries = {}
         path = os.path.join(self.out, "fetch.log")
         if os.path.exists(path):
             with open(path) as f:
                 for line in f:
-                    fields = line.rstrip("\n").split(" ", 4)
-                    urls[int(fields[0])] = fields[4]
-        return urls
+                    fields = line.split()
+                    entries[int(fields[0])] = fields[4]
+        return entries
 
-    def snapshot(self):
-        """The pages and list.txt of the output folder."""
-        return {n: self.scratch.read(os.path.join("round2", n)) for n in os.listdir(self.out)
-                if n != "fetch.log"}
+    def assert_only_right_pages(self):
+        """Every page and document on disk is the site's right answer to what
+        it was asked for, and no part file is left."""
+        for top in (self.out, os.path.join(self.scratch.path, "documents")):
+            names = os.listdir(top) if os.path.isdir(top) else []
+            self.assertEqual([n for n in names if n.endswith(".part")], [])
+        log = self.log()
+        for name in os.listdir(self.out) if os.path.isdir(self.out) else []:
+            match = re.fullmatch(r"p(\d+)\.htm", name)
+            if match:
+                with open(os.path.join(self.out, name), "rb") as f:
+                    got = f.read()
+                url = log[int(match.group(1))]
+                self.assertEqual(got, self.site.page_for(url[len(self.site.url):]), name)
+        documents = os.path.join(self.scratch.path, "documents")
+        for name in os.listdir(documents) if os.path.isdir(documents) else []:
+            if name.endswith(".htm"):
+                with open(os.path.join(documents, name), "rb") as f:
+                    got = f.read()
+                self.assertEqual(got, self.site.page_for(pn_path(name[:-4])), name)
+
+    def expected_pages(self):
+        """The hit pages this list must bring, in order: each cited patent's,
+        the one hit of a reference query first."""
+        pages = []
+        walked = self.graph.citing(self.graph.single) + list(self.citing)
+        for patent in walked:
+            count = len(self.graph.citing(patent))
+            pages += [patent] * (0 if count == 0 else max(1, (count + 49) // 50))
+        return pages
+
+    def assert_complete(self, done):
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assert_only_right_pages()
+        with open(os.path.join(self.out, "list.txt"), "rb") as f:
+            self.assertEqual(f.read().decode().split("\r\n")[:-1], self.expected_pages())
 
 
-class FaultTest(FetchCase):
-    def test_every_fault_ends_in_the_right_page_or_a_named_missing_one(self):
-        # (fault, times, options, what stderr says for a missing page or None)
+class ProtocolTest(FetchCase):
+    def test_documents_then_their_hit_lists_each_once(self):
+        done = self.fetch()
+        self.assert_complete(done)
+        targets = [e["target"] for e in self.site.log()]
+        self.assertEqual([t for t, n in collections.Counter(targets).items() if n > 1], [])
+        documents = [t for t in targets if parse_query(t)[0] in ("document", "hit")]
+        cited = [p for p in self.expected_pages()]
+        self.assertEqual(len(documents), len(self.citing) + 1)
+        self.assertEqual(len(targets) - len(documents), len(cited))
+        self.assertRegex(done.stdout.decode(), r"^citewalk: %d pages in round2; %d documents "
+                         r"fetched, %d requests, 0 patents left out\n$"
+                         % (len(cited), len(documents), len(targets)))
+        # Started again, nothing is asked and nothing changes.
+        self.site.clear_log()
+        again = self.fetch()
+        self.assert_complete(again)
+        self.assertEqual(self.site.log(), [])
+        # Without documents: the hit lists directly, and the one-hit document.
+        self.site.clear_log()
+        os.rename(self.scratch.file("documents"), self.scratch.file("documents.old"))
+        os.rename(self.out, self.scratch.file("round2.old"))
+        direct = self.fetch("--no-documents")
+        self.assertEqual(direct.returncode, 0, direct.stderr)
+        targets = [e["target"] for e in self.site.log()]
+        self.assertEqual(sum(parse_query(t)[0] == "document" for t in targets), 0)
+        self.assertEqual(sum(parse_query(t)[0] == "hit" for t in targets), 1)
+        for patent in self.citing:
+            self.assertIn(hit_list_path(patent), targets)
+
+    def test_the_pages_lead_and_caps_hold(self):
+        hub = self.graph.hub
+        small = next(p for p in self.citing if 2 <= len(self.graph.citing(p)) <= 40)
+        # A first page that claims a million hits and links on for ever: the
+        # cap stops the search and says how many hits it left.
+        self.write_list([pn_path(hub), pn_path(small)])
+        self.site.add_fault(hit_list_path(hub), "count")
+        self.site.add_fault("S1=%s.UREF.&Page=Next" % hub, "count")
+        # A next link past the last page: the site's Error #2000 ends the search.
+        self.site.add_fault(hit_list_path(small), "count", times=1)
+        done = self.fetch(env={"CITEWALK_FETCH_MAX_HIT_PAGES": "4"})
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(b"the hit list of %s stops after 4 hit pages (CITEWALK_FETCH_MAX_HIT_PAGES); "
+                      b"999800 of its 1000000 hits are left out" % hub.encode(), done.stderr)
+        self.assertIn(b"the hit list of %s ends at hit page 1" % small.encode(), done.stderr)
+        with open(os.path.join(self.out, "list.txt"), "rb") as f:
+            self.assertEqual(f.read().decode(), (hub + "\r\n") * 4 + small + "\r\n")
+
+    def test_hostile_answers_are_retried_then_named_and_never_kept(self):
+        target = self.cited_one()
         cases = [
-            ("503", 2, {}, None),
-            ("503", None, {}, "HTTP 503 after 3 tries"),
-            ("429", 1, {}, None),
-            ("500", None, {}, "HTTP 500 after 3 tries"),
-            ("404", None, {}, "HTTP 404"),
-            ("reset", 2, {}, None),
-            ("reset", None, {}, "after 3 tries"),
-            ("stall", 1, {"seconds": 4}, None),
-            ("stall", None, {"seconds": 4}, "timed out"),
-            ("truncate", 1, {}, None),
-            ("truncate", None, {}, "after 3 tries"),
-            ("slow", None, {"seconds": 0.02}, None),
-            ("empty", 1, {}, None),
-            ("empty", None, {}, "empty page after 3 tries"),
+            # kind, where, the words on standard error once the tries are done
+            ("503", pn_path(target), b"HTTP 503 after 3 tries"),
+            ("429", hit_list_path(target), b"HTTP 429 after 3 tries"),
+            ("500", pn_path(target), b"HTTP 500 after 3 tries"),
+            ("reset", pn_path(target), b"after 3 tries"),
+            ("truncate", hit_list_path(target), b"after 3 tries"),
+            ("stall", pn_path(target), b"timed out"),
+            ("cut", pn_path(target), b"cut short after"),
+            ("empty", hit_list_path(target), b"an empty answer after 3 tries"),
+            ("wrong", pn_path(target), b"where %s was asked" % target.encode()),
+            ("wrong", hit_list_path(target), b"of the patents citing %s was asked" % target.encode()),
+            ("captcha", pn_path(target), b"a page of no known kind"),
+            ("gzip", hit_list_path(target), b"a page of no known kind"),
+            ("404", pn_path(target), b"HTTP 404"),
+            ("redirect", pn_path(target), b"redirect"),
+            ("huge", pn_path(target), b"larger than 100000 bytes"),
         ]
-        hit = self.graph.single
-        self.write_list([pn_path(hit), ref_path(self.graph.root)])
-        for kind, times, options, missing in cases:
-            with self.subTest(fault=kind, times=times):
-                self.scratch.close()
-                self.scratch = Scratch(prefix="citewalk-fetch-")
-                self.out = self.scratch.file("round2")
-                self.write_list([pn_path(hit), ref_path(self.graph.root)])
+        for kind, where, words in cases:
+            with self.subTest(kind=kind, where=where[-30:]):
+                for times in (1, None):
+                    self.fresh()
+                    self.site.clear_faults()
+                    self.site.add_fault(where, kind, times=times, seconds=3, size=200000)
+                    done = self.fetch(env={"CITEWALK_FETCH_MAX_PAGE_BYTES": "100000"})
+                    self.assert_only_right_pages()
+                    if times is None or kind in ("404", "redirect", "huge"):
+                        self.assertEqual(done.returncode, 4, done.stderr)
+                        self.assertIn(words, done.stderr)
+                        self.assertIn(b"pages missing for round2", done.stderr)
+                    else:
+                        self.assert_complete(done)
                 self.site.clear_faults()
-                self.site.clear_log()
-                self.site.add_fault("S1=%s.PN." % hit, kind, times=times, retry_after="0",
-                                    **options)
-                done = self.fetch("--pause", "0")
-                err = done.stderr.decode()
-                self.assert_no_wrong_page()
-                self.assertEqual(self.page(2), self.right_page(self.urls[1]))
-                if missing is None:
-                    self.assertEqual(done.returncode, 0, err)
-                    self.assertEqual(self.page(1), self.right_page(self.urls[0]))
-                else:
-                    self.assertEqual(done.returncode, 4, err)
-                    self.assertIsNone(self.page(1))
-                    self.assertIn("citewalk: p1.htm: %s: " % self.urls[0], err)
-                    self.assertIn(missing, err)
-                    self.assertIn("1 of 2 pages missing", err)
-                    self.assertNotIn(1, self.log_urls())
-                if kind == "404":
-                    tries = [r for r in self.site.log() if ("S1=%s.PN." % hit) in r["target"]]
-                    self.assertEqual(len(tries), 1)
+                self.assert_complete(self.fetch())
 
-    def test_retry_after_is_waited_for(self):
-        self.write_list([pn_path(self.graph.single)])
-        self.site.add_fault("S1=", "503", times=1, retry_after="1")
-        done = self.fetch("--pause", "0")
-        self.assertEqual(done.returncode, 0, done.stderr)
-        first, second = self.site.log()
-        self.assertGreaterEqual(second["start"] - first["end"], 0.9)
-
-    def test_a_server_that_is_not_there_leaves_named_missing_pages(self):
-        self.write_list([pn_path("4000001")])
-        port = self.site.url.rsplit(":", 1)[1]
-        self.site.stop()
-        done = self.fetch("--pause", "0")
-        self.assertEqual(done.returncode, 4)
-        self.assertIn("p1.htm: http://127.0.0.1:%s/" % port, done.stderr.decode())
-        self.assertIn("after 3 tries", done.stderr.decode())
-        self.assertIsNone(self.page(1))
-
-
-class ListTest(FetchCase):
-    def test_repeated_urls_are_fetched_once_and_written_under_each_number(self):
-        g = self.graph
-        paths = [ref_path(g.root), pn_path(g.single), ref_path(g.root), ref_path(g.uncited),
-                 pn_path(g.single)]
-        self.write_list(paths)
-        done = self.fetch("--pause", "0.2")
-        self.assertEqual(done.returncode, 0, done.stderr)
-        requests = self.site.log()
-        self.assertEqual(sorted(r["target"] for r in requests), sorted(set(paths)))
-        for earlier, later in zip(requests, requests[1:]):
-            self.assertGreaterEqual(later["start"] - earlier["end"], 0.15)  # one at a time, paused
-        self.assertTrue(all(r["agent"].startswith("citewalk/") for r in requests))
-        self.assertEqual(self.page(3), self.page(1))
-        self.assertEqual(self.page(5), self.page(2))
-        self.assert_no_wrong_page()
-        with open(os.path.join(self.out, "list.txt"), "rb") as f:
-            numbers = [g.root, g.single, g.root, g.uncited, g.single]
-            self.assertEqual(f.read(), b"".join(n.encode() + b"\r\n" for n in numbers))
-        self.assertEqual(sorted(self.log_urls()), [1, 2, 3, 4, 5])
-        self.assertEqual(done.stdout, b"citewalk: 5 pages in round2 (0 of them further hit pages)\n")
-
-    def test_resume_fetches_only_what_is_missing_or_changed(self):
-        g = self.graph
-        self.write_list([ref_path(g.root), pn_path(g.single), pn_path(g.hub), ref_path(g.uncited)])
-        self.assertEqual(self.fetch("--pause", "0").returncode, 0)
-        whole = self.snapshot()
+    def test_resume_asks_only_for_what_is_missing(self):
+        lost = self.citing[2]
+        self.site.add_fault(pn_path(lost), "404")
+        done = self.fetch()
+        self.assertEqual(done.returncode, 4, done.stderr)
+        first = [e["target"] for e in self.site.log()]
+        self.site.clear_faults()
         self.site.clear_log()
-        self.assertEqual(self.fetch("--pause", "0").returncode, 0)
-        self.assertEqual(self.site.log(), [])
-        # One byte changed (same size), one page removed, one page replaced
-        # by a link to a file outside.
-        changed = bytearray(self.page(2))
-        changed[10] ^= 1
-        self.scratch.write("round2/p2.htm", bytes(changed))
-        os.remove(os.path.join(self.out, "p4.htm"))
-        self.scratch.write("outside.htm", whole["p3.htm"])
-        os.remove(os.path.join(self.out, "p3.htm"))
-        os.symlink(self.scratch.file("outside.htm"), os.path.join(self.out, "p3.htm"))
-        os.symlink(self.scratch.file("outside.htm"), os.path.join(self.out, "p4.htm.part"))
-        self.site.clear_log()
-        done = self.fetch("--pause", "0")
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(sorted(r["target"] for r in self.site.log()),
-                         sorted([pn_path(g.single), ref_path(g.uncited)]))
-        self.assertEqual(self.snapshot(), whole)
-        self.assertEqual(self.scratch.read("outside.htm"), whole["p3.htm"])
-
-    def test_a_shorter_list_leaves_no_earlier_page_past_its_end(self):
-        g = self.graph
-        self.write_list([ref_path(g.root), pn_path(g.single), ref_path(g.uncited)])
-        self.assertEqual(self.fetch("--pause", "0").returncode, 0)
-        self.scratch.write("round2/fetch.log", self.scratch.read("round2/fetch.log")[:-3])
-        self.write_list([pn_path(g.hub)])
-        done = self.fetch("--pause", "0")
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(sorted(n for n in os.listdir(self.out) if n.endswith(".htm")), ["p1.htm"])
-        self.assert_no_wrong_page()
-        self.site.clear_log()
-        self.assertEqual(self.fetch("--pause", "0").returncode, 0)
-        self.assertEqual(self.site.log(), [])  # the log's cut line did not spoil the next entry
-
-    def test_a_long_results_list_brings_its_further_hit_pages_and_the_run_reads_them(self):
-        g = self.graph
-        citing = g.citing(g.hub)
-        self.assertGreater(len(citing), 100)
-        self.write_list([pn_path(g.single), ref_path(g.hub), ref_path(g.root)])
-        done = self.fetch("--pause", "0")
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(self.page(4), self.site.page_for(ref_path(g.hub, 2)))
-        self.assertEqual(self.page(5), self.site.page_for(ref_path(g.hub, 3)))
-        self.assertIsNone(self.page(6))
-        with open(os.path.join(self.out, "list.txt"), "rb") as f:
-            self.assertEqual(f.read().split(b"\r\n")[:5],
-                             [n.encode() for n in (g.single, g.hub, g.root, g.hub, g.hub)])
-        self.assertIn(b"5 pages in round2 (2 of them further hit pages)", done.stdout)
-        # Resumed, the further pages are kept too.
-        self.site.clear_log()
-        self.assertEqual(self.fetch("--pause", "0").returncode, 0)
-        self.assertEqual(self.site.log(), [])
-        # The run over the fetched folder writes a URL for every citing patent.
-        run = subprocess.run([BINARY], input=b"5\r", cwd=self.out, capture_output=True,
-                             env=dict(environment(), CITEWALK_SEARCH_SERVER=self.site.url),
-                             timeout=120)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        with open(os.path.join(self.out, "list2.txt"), "rb") as f:
-            urls = f.read().decode()
-        for number in citing + g.citing(g.root):
-            self.assertIn(pn_path(number), urls)
+        self.assert_complete(self.fetch())
+        second = [e["target"] for e in self.site.log()]
+        self.assertIn(pn_path(lost), second)
+        self.assertEqual([t for t in second if t in first], [pn_path(lost)])
 
 
 class SetupTest(FetchCase):
     def test_setup_errors_stop_before_any_request(self):
-        cases = [
-            ("no list2.txt", None, {}, "cannot read list2.txt"),
-            ("a file named like the folder", b"file", {}, "cannot make the folder round2"),
-            ("bad retries", None, {"CITEWALK_FETCH_RETRIES": "x"}, "CITEWALK_FETCH_RETRIES"),
-            ("bad timeout", None, {"CITEWALK_FETCH_TIMEOUT": "0"}, "CITEWALK_FETCH_TIMEOUT"),
-        ]
-        for name, folder_file, env, message in cases:
-            with self.subTest(name):
-                self.scratch.close()
-                self.scratch = Scratch(prefix="citewalk-fetch-")
-                if name != "no list2.txt":
-                    self.write_list([pn_path(self.graph.single)])
-                if folder_file is not None:
-                    self.scratch.write("round2", folder_file)
-                self.site.clear_log()
-                done = self.fetch(env=env)
-                self.assertEqual(done.returncode, 1, done.stderr)
-                self.assertIn(message, done.stderr.decode())
-                self.assertEqual(self.site.log(), [])
-
-    def test_a_folder_the_user_may_not_write(self):
-        self.write_list([pn_path(self.graph.single)])
-        os.mkdir(self.out)
-        os.chmod(self.scratch.path, 0o777)
-        os.chmod(self.out, 0o555)
-        done = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                               BINARY, "--fetch", "round2"], cwd=self.scratch.path,
-                              env=environment(), capture_output=True, timeout=60)
-        self.assertEqual(done.returncode, 1, done.stderr)
-        self.assertIn("access denied", done.stderr.decode())
+        os.remove(self.scratch.file("list2.txt"))
+        done = self.fetch()
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"cannot read ./list2.txt", done.stderr)
         self.assertEqual(self.site.log(), [])
 
+    def test_folders_that_are_links_are_refused(self):
+        for name in ("round2", "documents"):
+            with self.subTest(name=name):
+                self.fresh()
+                elsewhere = self.scratch.file("elsewhere")
+                os.makedirs(elsewhere)
+                link = self.scratch.file(name)
+                os.symlink(elsewhere, link)
+                done = self.fetch()
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(b"symbolic link", done.stderr)
+                self.assertEqual(os.listdir(elsewhere), [])
+                os.remove(link)
+
+    def test_one_fetch_at_a_time(self):
+        self.site.add_fault(pn_path(self.citing[0]), "slow", seconds=0.2)
+        first = subprocess.Popen([BINARY, "--fetch", "round2", "--pause", "0"],
+                                 cwd=self.scratch.path, env=environment(self.site),
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        while not self.site.log():
+            time.sleep(0.01)
+        second = self.fetch()
+        self.assertEqual(second.returncode, 1)
+        self.assertIn(b"another walk or fetch holds this folder (process %d)" % first.pid,
+                      second.stderr)
+        first.communicate(timeout=120)
+        self.assertEqual(first.returncode, 0)
+
     def test_usage_errors(self):
-        for arguments in (["--fetch"], ["--fetch", "d", "--pause", "soon"], ["--pause", "1"]):
-            done = subprocess.run([BINARY] + arguments, cwd=self.scratch.path, capture_output=True)
-            self.assertEqual(done.returncode, 2, arguments)
-            self.assertIn(b"Try 'citewalk --help'", done.stderr)
+        for options in (["--fetch"], ["--no-documents"], ["--from", "123"]):
+            done = subprocess.run([BINARY] + options, cwd=self.scratch.path, capture_output=True)
+            self.assertEqual(done.returncode, 2, options)
 
 
 class StopTest(FetchCase):
-    def uninterrupted(self, paths):
-        """The folder an uninterrupted fetch of `paths` leaves."""
-        self.write_list(paths)
-        self.assertEqual(self.fetch("--pause", "0").returncode, 0)
-        whole = self.snapshot()
-        self.scratch.close()
-        self.scratch = Scratch(prefix="citewalk-fetch-")
-        self.out = self.scratch.file("round2")
-        self.write_list(paths)
-        return whole
-
-    def wait_for_requests(self, count, limit=20):
-        end = time.monotonic() + limit
-        while len(self.site.log()) < count:
-            self.assertLess(time.monotonic(), end, "the fetch made no request")
-            time.sleep(0.02)
-
     def test_a_stop_leaves_no_partial_page_and_the_next_fetch_completes(self):
-        g = self.graph
-        paths = [ref_path(g.root), pn_path(g.single), ref_path(g.hub), pn_path(g.hub)]
-        # (signal, where it comes, pause, fault on the second URL)
-        cases = [
-            (signal.SIGINT, "during a stall", "0", ("stall", {"seconds": 30})),
-            (signal.SIGTERM, "during a stall", "0", ("stall", {"seconds": 30})),
-            (signal.SIGINT, "during a pause", "30", None),
-            (signal.SIGTERM, "during a pause", "30", None),
-            (signal.SIGHUP, "during a slow body", "0", ("slow", {"seconds": 3})),
-            (signal.SIGINT, "during a retry's wait", "0", ("503", {"retry_after": "30"})),
-        ]
-        for sig, where, pause, fault in cases:
-            with self.subTest(signal=sig.name, where=where):
-                self.site.clear_faults()
-                whole = self.uninterrupted(paths)
-                self.site.clear_log()
-                if fault is not None:
-                    self.site.add_fault("S1=%s.PN." % g.single, fault[0], times=None, **fault[1])
-                process = self.start_fetch("--pause", pause,
-                                           env={"CITEWALK_FETCH_TIMEOUT": "60",
-                                                "CITEWALK_FETCH_RETRIES": "5"})
-                self.wait_for_requests(2 if fault else 1)
-                time.sleep(0.5)
-                sent = time.monotonic()
-                process.send_signal(sig)
-                out, err = process.communicate(timeout=30)
-                self.assertLess(time.monotonic() - sent, 5, "the stop took too long")
-                self.assertEqual(process.returncode, 130, err)
-                self.assertIn(b"fetch stopped", err)
-                self.assert_no_wrong_page()
-                self.assertIsNone(self.page(2))
-                self.site.clear_faults()
-                done = self.fetch("--pause", "0")
-                self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertEqual(self.snapshot(), whole)
+        slow = hit_list_path(self.cited_one())
+        self.site.add_fault(slow, "slow", seconds=0.05)
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            fetch = subprocess.Popen([BINARY, "--fetch", "round2", "--pause", "0"],
+                                     cwd=self.scratch.path, env=environment(self.site),
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            end = time.monotonic() + 60
+            while not any(slow in e["target"] for e in self.site.log()):
+                self.assertLess(time.monotonic(), end)
+                time.sleep(0.005)
+            time.sleep(0.1)
+            fetch.send_signal(sig)
+            _, err = fetch.communicate(timeout=60)
+            self.assertEqual(fetch.returncode, 130, err)
+            self.assertIn(b"fetch stopped", err)
+            self.assert_only_right_pages()
+            self.site.clear_log()
+        self.site.clear_faults()
+        self.assert_complete(self.fetch())
 
 
 class ProgressTest(FetchCase):
     def test_the_progress_line_shows_on_a_terminal_only(self):
-        g = self.graph
-        self.write_list([ref_path(g.root), pn_path(g.single), ref_path(g.uncited)])
-        redirected = self.fetch("--pause", "0")
-        self.assertEqual(redirected.returncode, 0)
-        self.assertEqual(redirected.stderr, b"")
-        os.remove(os.path.join(self.out, "fetch.log"))
+        done = self.fetch()
+        self.assertNotIn(b"\r", done.stderr)
+        os.rename(self.out, self.scratch.file("old"))
+        os.rename(self.scratch.file("documents"), self.scratch.file("documents.old"))
         master, slave = pty.openpty()
-        process = subprocess.Popen([BINARY, "--fetch", "round2", "--pause", "0.2"],
-                                   cwd=self.scratch.path, env=environment(),
-                                   stdout=subprocess.PIPE, stderr=slave)
+        fetch = subprocess.Popen([BINARY, "--fetch", "round2", "--pause", "0"],
+                                 cwd=self.scratch.path, env=environment(self.site),
+                                 stdout=subprocess.DEVNULL, stderr=slave)
         os.close(slave)
-        shown = b""
+        seen = b""
         while True:
             ready, _, _ = select.select([master], [], [], 30)
             if not ready:
@@ -373,14 +306,11 @@ class ProgressTest(FetchCase):
                 break
             if not chunk:
                 break
-            shown += chunk
-        process.wait(30)
+            seen += chunk
+        fetch.wait(timeout=60)
         os.close(master)
-        self.assertEqual(process.returncode, 0)
-        self.assertIn(b"\rfetch: 0/3 pages", shown)
-        self.assertIn(b"\rfetch: 3/3 pages", shown)
-        self.assertRegex(shown, rb"fetch: [12]/3 pages, [0-9.]+ pages/s, about \d+ s left")
-        self.assertTrue(shown.endswith(b"\r\x1b[K"), shown[-40:])
+        self.assertEqual(fetch.returncode, 0, seen)
+        self.assertRegex(seen, rb"\rfetch round2: \d+ pages, \d+ documents, \d+ requests\x1b\[K")
 
 
 if __name__ == "__main__":

@@ -15,8 +15,9 @@ SRC = os.path.join(SOURCE, "src")
 FLOORS = [
     # top
     ["."],
-    ["cli", "fetch", "export"],
+    ["cli", "export"],
     ["walk"],
+    ["fetch"],
     ["check"],
     ["site"],
     ["batch"],

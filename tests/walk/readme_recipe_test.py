@@ -1,6 +1,7 @@
 """The README's walk recipe, run exactly as written (by sh, with citewalk on
-the PATH and CITEWALK_SEARCH_SERVER set to a stand-in search site on
-127.0.0.1 whose root patent is the one the recipe names)."""
+the PATH and the recipe's CITEWALK_SEARCH_SERVER pointed, by a wrapper, at a
+stand-in search site on 127.0.0.1 whose root patent is the one the recipe
+names)."""
 import os
 import re
 import subprocess
@@ -25,7 +26,9 @@ def renamed(graph, old, new):
     """The graph with patent `old` called `new`."""
     name = lambda n: new if n == old else n
     graph.cited_by = {name(x): [name(c) for c in cs] for x, cs in graph.cited_by.items()}
+    graph.cites = {name(x): [name(c) for c in cs] for x, cs in graph.cites.items()}
     graph.numbers = [name(n) for n in graph.numbers]
+    graph.index = {name(n): i for n, i in graph.index.items()}
     graph.root, graph.hub = name(graph.root), name(graph.hub)
     return graph
 
@@ -33,26 +36,31 @@ def renamed(graph, old, new):
 class ReadmeRecipeTest(unittest.TestCase):
     def test_the_walk_recipe_runs_as_written(self):
         script = recipe()
-        patent = re.match(r"patent=(\d+)\n", script).group(1)
+        patent = re.search(r"--from (\w+)\n", script).group(1)
         # A small graph: the recipe keeps the default pause of 1 s.
-        site = StandinSite(graph=renamed(Graph(seed=3, size=24, hub_hits=4),
-                                         Graph(seed=3, size=24, hub_hits=4).root, patent)).start()
+        graph = Graph(seed=3, size=24, hub_hits=4)
+        site = StandinSite(graph=renamed(graph, graph.root, patent)).start()
         self.addCleanup(site.stop)
         scratch = Scratch(prefix="citewalk-recipe-")
         self.addCleanup(scratch.close)
         bin_dir = scratch.file("bin")
         os.makedirs(bin_dir)
-        os.symlink(os.path.abspath(ws.BINARY), os.path.join(bin_dir, "citewalk"))
-        env = dict(os.environ, CITEWALK_SEARCH_SERVER=site.url,
-                   PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""))
+        # The recipe sets the server; the wrapper takes the stand-in's instead.
+        with open(os.path.join(bin_dir, "citewalk"), "w") as f:
+            f.write("#!/bin/sh\nCITEWALK_SEARCH_SERVER=%s exec %s \"$@\"\n"
+                    % (site.url, os.path.abspath(ws.BINARY)))
+        os.chmod(os.path.join(bin_dir, "citewalk"), 0o755)
+        env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""))
         done = subprocess.run(["sh", "-e", "-c", script], cwd=scratch.path, env=env,
                               capture_output=True, timeout=900)
         self.assertEqual(done.returncode, 0, done.stderr)
-        folder = scratch.file("walk-" + patent)
-        self.assertEqual(ws.citations(folder), ws.expected_citations(site.graph, 4))
-        for name in ("walk.csv", "walk.dot", "walk.svg"):
+        folder = re.search(r"mkdir (\S+) ", script).group(1)
+        folder = scratch.file(folder)
+        self.assertEqual(ws.citations(folder),
+                         ws.expected_citations(site.graph, patent, 3, ws.documents(folder)))
+        for name in ("walk.csv", "patents.csv", "walk.dot", "walk.svg"):
             self.assertTrue(os.path.exists(os.path.join(folder, name)), name)
-        self.assertIn(b"round 4: ", done.stdout)
+        self.assertIn(b"round 3: ", done.stdout)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ TEST(RoundStateTest, DecidesFromTheFacts) {
   done.list2_present = true;
   done.list2_finished = true;
   done.citing_present = true;
+  done.record_present = true;
   struct Case {
     const char* what;
     void (*change)(RoundFacts*);
@@ -34,6 +35,7 @@ TEST(RoundStateTest, DecidesFromTheFacts) {
       {"a page newer than the run", [](RoundFacts* f) { f->inputs_newer = true; }, false},
       {"the previous round run again since", [](RoundFacts* f) { f->upstream_newer = true; },
        false},
+      {"no round record (a run by hand)", [](RoundFacts* f) { f->record_present = false; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,6 +58,8 @@ TEST(RoundStateTest, ReadsTheFactsFromAFolder) {
   dir.Write("list.txt", "1\r\n");
   dir.Write("citing.dbf", "t");
   dir.Write("list2.txt", "u\r\n\x1a");
+  EXPECT_FALSE(HasRun(SurveyRound(folder)));  // no record yet
+  ASSERT_TRUE(WriteRoundRecord(folder.string(), RoundRecord{}).ok());
   RoundFacts facts = SurveyRound(folder);
   EXPECT_EQ(facts.pages, 2);
   EXPECT_TRUE(facts.list2_finished);
@@ -69,6 +73,8 @@ TEST(RoundStateTest, ReadsTheFactsFromAFolder) {
   fs::last_write_time(folder / "p2.htm", later);
   EXPECT_TRUE(SurveyRound(folder).inputs_newer);
   fs::last_write_time(folder / "list2.txt", later);
+  EXPECT_FALSE(HasRun(SurveyRound(folder)));  // the record is older than list2.txt
+  fs::last_write_time(folder / "round.txt", later + std::chrono::seconds(20));
   EXPECT_TRUE(HasRun(SurveyRound(folder)));
   fs::last_write_time(folder / "list.txt", later + std::chrono::seconds(1));
   EXPECT_FALSE(HasRun(SurveyRound(folder)));
@@ -88,6 +94,23 @@ TEST(RoundStateTest, ReadsTheFactsFromAFolder) {
 
   dir.Write("list2.txt", "u\r\n");
   EXPECT_FALSE(SurveyRound(folder).list2_finished);
+}
+
+TEST(RoundStateTest, TheRecordGivesEachRowItsPage) {
+  testing::ScratchDir dir;
+  RoundRecord record;
+  record.pages = {{1, 1, 2}, {2, 0, 0}, {3, 3, 1}};
+  ASSERT_TRUE(WriteRoundRecord(dir.path(), record).ok());
+  RoundRecord read;
+  ASSERT_TRUE(ReadRoundRecord(dir.path(), &read));
+  EXPECT_EQ(PagesOfRows(read, 3), (std::vector<int64_t>{1, 1, 3}));
+  EXPECT_EQ(PagesOfRows(read, 4), std::vector<int64_t>());  // a row no page gave
+  EXPECT_EQ(PagesOfRows(read, 2), std::vector<int64_t>());  // a page's row past the table
+  // A record cut short, or one whose total does not add up, is none.
+  for (const char* bytes : {"1 1 2\n", "1 1 2\nrows 3\n", "x\nrows 0\n"}) {
+    dir.Write("round.txt", bytes);
+    EXPECT_FALSE(ReadRoundRecord(dir.path(), &read)) << bytes;
+  }
 }
 
 TEST(RoundStateTest, CountsUrlLines) {

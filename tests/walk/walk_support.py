@@ -1,57 +1,94 @@
-"""Walks against the stand-in search site: a starting folder made from the
-site's root patent, the citations a walk of R rounds must find, and what a
-walk leaves on disk."""
+"""Walks against the stand-in search site: the citations and the requests a
+walk of R rounds must come to, and what a walk leaves on disk."""
+import math
 import os
 import subprocess
 import time
 
 import dbfread
 
-from tests.support.standin_site import StandinSite, ref_path
+from tests.support.standin_site import StandinSite
 
 BINARY = os.environ.get("CITEWALK_BINARY", "citewalk")
+HITS_PER_PAGE = 50
 
 
-def make_site(seed=7):
-    return StandinSite(seed=seed, size=260).start()
+def make_site(seed=7, size=220, eight_digit=True, **more):
+    return StandinSite(seed=seed, size=size, eight_digit=eight_digit, **more).start()
 
 
-def start_folder(site, folder):
-    """Round 1 as a user saves it: the root's reference search as p1.htm and
-    list.txt naming the root."""
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "p1.htm"), "wb") as f:
-        f.write(site.page_for(ref_path(site.graph.root)))
-    with open(os.path.join(folder, "list.txt"), "wb") as f:
-        f.write(site.graph.root.encode() + b"\r\n")
-
-
-def walk_env(site):
+def walk_env(site, **more):
     env = dict(os.environ)
     env.update({"CITEWALK_SEARCH_SERVER": site.url, "CITEWALK_FETCH_RETRIES": "2",
                 "CITEWALK_FETCH_BACKOFF": "0.05", "CITEWALK_FETCH_TIMEOUT": "5"})
+    env.update(more)
     return env
 
 
-def walk(site, folder, rounds, *more, **popen):
+def walk(site, folder, rounds, *more, env=None, **popen):
+    os.makedirs(folder, exist_ok=True)
     return subprocess.run([BINARY, "--walk", str(rounds), "--pause", "0", *more], cwd=folder,
-                          env=walk_env(site), capture_output=True, timeout=600, **popen)
+                          env=env or walk_env(site), capture_output=True, timeout=600, **popen)
 
 
-def expected_citations(graph, rounds):
-    """(citing, cited) pairs that R rounds find: odd rounds read results
-    pages, so round 2j-1 finds the patents that cite those of depth j-1."""
-    found = set()
-    frontier = [graph.root]
-    for _ in range((rounds + 1) // 2):
+def levels(graph, start, rounds):
+    """The generations a walk of R rounds from `start` reaches: level 0 the
+    start, level j the patents citing level j-1 that no earlier level holds;
+    levels 0..R-1 have their hit lists fetched."""
+    found = [[start]]
+    seen = {start}
+    for _ in range(rounds - 1):
         following = []
-        for cited in frontier:
+        for cited in found[-1]:
             for citing in graph.citing(cited):
-                if (citing, cited) not in found:
-                    found.add((citing, cited))
+                if citing not in seen:
+                    seen.add(citing)
                     following.append(citing)
-        frontier = sorted(set(following))
+        found.append(following)
     return found
+
+
+def expected_citations(graph, start, rounds, held=()):
+    """(citing, cited) pairs of the patents whose hit lists R rounds fetch.
+    A one-hit search of the last round names its patent nowhere (its page is
+    a "Single Document" page): its pair is found only when the walk holds
+    the citing patent's document (`held`)."""
+    found = levels(graph, start, rounds)
+    pairs = set()
+    for depth, level in enumerate(found):
+        for cited in level:
+            citing = graph.citing(cited)
+            if len(citing) == 1 and depth == rounds - 1 and citing[0] not in held:
+                continue
+            pairs |= {(c, cited) for c in citing}
+    return pairs
+
+
+def hit_pages(graph, patent):
+    count = len(graph.citing(patent))
+    return 0 if count == 0 else max(1, math.ceil(count / HITS_PER_PAGE))
+
+
+def lower_bound(graph, start, rounds, documents=True):
+    """The fewest requests a walk can make: with documents, one document per
+    patent reached and the hit pages of those cited; without, one hit-list
+    answer per patent reached and its further hit pages, and the one-hit
+    documents that no held document answers."""
+    found = levels(graph, start, rounds)
+    walked = [p for level in found for p in level]
+    if documents:
+        return sum(len(level) for level in found[1:]) + sum(hit_pages(graph, p) for p in walked)
+    sole, known_first = set(), set()
+    for depth, level in enumerate(found[:-1]):
+        for p in level:
+            if len(graph.citing(p)) == 1:
+                sole.add(graph.citing(p)[0])
+                if graph.citing(p)[0] in found[depth + 1]:
+                    known_first.add(graph.citing(p)[0])
+    # A patent first reached as the one hit of a search needs no hit-list
+    # answer to tell that nobody cites it: its document tells.
+    return sum(hit_pages(graph, p) if p in known_first else max(1, hit_pages(graph, p))
+               for p in walked) + len(sole)
 
 
 def round_folders(folder):
@@ -76,13 +113,33 @@ def citing_rows(folder):
     return rows
 
 
+def documents(folder):
+    """documents.log's records: patent -> fields."""
+    records = {}
+    path = os.path.join(folder, "documents", "documents.log")
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            for line in f.read().decode("latin-1").splitlines():
+                fields = line.split("\t")
+                records[fields[0]] = {"round": fields[1], "answers": fields[4],
+                                      "link": fields[5], "title": fields[6],
+                                      "cites": fields[9].split()}
+    return records
+
+
 def citations(folder):
-    """Every (citing, searched) pair of every round's citing.dbf."""
+    """Every (citing, searched) pair of every round's citing.dbf, and of the
+    one-hit searches that a held document answers (it cites the patent)."""
     pairs = set()
+    singles = set()
     for round_folder in round_folders(folder):
-        for patnr, _, citing in citing_rows(round_folder):
+        for patnr, tc, citing in citing_rows(round_folder):
             if citing:
                 pairs.add((citing, patnr))
+            elif tc == "1":
+                singles.add(patnr)
+    for patent, record in documents(folder).items():
+        pairs |= {(patent, x) for x in record["cites"] if x in singles}
     return pairs
 
 
@@ -95,31 +152,6 @@ def snapshot(folder):
             with open(path, "rb") as f:
                 files[os.path.relpath(path, folder)] = f.read()
     return files
-
-
-def children_of(pid):
-    """The process ids of a process's children (Linux /proc)."""
-    try:
-        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            return [int(word) for word in f.read().split()]
-    except OSError:
-        return []
-
-
-def command_line(pid):
-    try:
-        with open("/proc/%d/cmdline" % pid, "rb") as f:
-            return f.read().split(b"\0")
-    except OSError:
-        return []
-
-
-def folder_of(pid):
-    """A process's current folder, or None once it is gone."""
-    try:
-        return os.path.realpath(os.readlink("/proc/%d/cwd" % pid))
-    except OSError:
-        return None
 
 
 def wait_for(condition, timeout=120, step=0.0005):

@@ -74,14 +74,14 @@ StandinGraph::StandinGraph(uint64_t seed, size_t size) {
   }
   std::vector<std::set<size_t>> cites(size);
   for (size_t i = kHub + 1; i < size; ++i) {
-    const size_t degree = 1 + random() % 4;
+    const size_t degree = 1 + static_cast<size_t>(random() % 4);
     for (size_t k = 0; k < degree; ++k) {
-      const size_t j = random() % i;
+      const size_t j = static_cast<size_t>(random() % i);
       if (j != kSingle) cites[i].insert(j);
     }
   }
   for (size_t added = 0; added < 120;) {
-    const size_t i = kHub + 1 + random() % (size - kHub - 1);
+    const size_t i = kHub + 1 + static_cast<size_t>(random() % (size - kHub - 1));
     if (cites[i].insert(kHub).second) ++added;
   }
   for (size_t i : {size_t{2}, kHub}) cites[i].insert(0);
@@ -122,7 +122,7 @@ std::string StandinGraph::HitPage(size_t i, uint64_t page) const {
   if (page == 0 || first >= citing.size()) return kErrorText;
   std::vector<std::string> hits;
   for (uint64_t k = first; k < citing.size() && k < first + kHitsPerPage; ++k) {
-    hits.push_back(Written(numbers_[citing[k]]));
+    hits.push_back(Written(numbers_[citing[static_cast<size_t>(k)]]));
   }
   return SiteHitPage(EraOf(numbers_[i]), numbers_[i], citing.size(), page, hits);
 }
@@ -151,7 +151,7 @@ StandinGraph::Answer StandinGraph::AnswerTo(const std::string& target) const {
     const size_t* i = patent(ref);
     const uint64_t hit = Whole(Parameter(query, "r"), 0);
     if (i == nullptr || hit == 0 || hit > cited_by_[*i].size()) return {200, kErrorText};
-    return {200, Document(cited_by_[*i][hit - 1])};
+    return {200, Document(cited_by_[*i][static_cast<size_t>(hit - 1)])};
   }
   if (f == "S" && !ref.empty()) {
     const size_t* i = patent(ref);

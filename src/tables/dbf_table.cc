@@ -13,10 +13,12 @@ namespace citewalk {
 namespace {
 
 // A regular file stands under the name: not a symbolic link, whose refusal
-// stays an ordinary one (5), nor a FIFO or device.
+// stays an ordinary one (5), nor a FIFO or device. The name is taken where
+// the file layer takes it (a round's folder during a walk).
 bool RegularFileExists(const std::string& name) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec));
+  return std::filesystem::is_regular_file(
+      std::filesystem::symlink_status(platform::Located(name), ec));
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ bool RoundFetcher::OpenTarget() {
   if (log.file == platform::kNoFile && log.os_code == 2) log = platform::CreateExclusive(log_path);
   if (log.file == platform::kNoFile) {
     Message("cannot write " + log_path + ": " + platform::DescribeDosCode(log.os_code) +
-            (log.os_code == 32 ? " (is another fetch writing into this folder?)" : ""));
+            (log.os_code == platform::kSharingViolation ? " (is another fetch writing into this folder?)" : ""));
     return false;
   }
   log_file_ = log.file;

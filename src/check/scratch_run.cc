@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "batch/batch_run.h"
+#include "platform/exit_status.h"
 #include "platform/scripted_console.h"
 #include "tables/citing_table.h"
 #include "tables/work_areas.h"
@@ -78,7 +79,7 @@ platform::Failure CopyInputs(const fs::path& folder, const FolderSurvey& survey,
 
 // The rows of citing.dbf and the row count of cited.dbf, through the table
 // layer, in the current folder.
-bool ReadBack(ScratchRun* result, std::string* failure) {
+platform::Failure ReadBack(ScratchRun* result) {
   std::vector<CitingRow> rows;
   Status status = ReadCitingRows("citing.dbf", &rows);
   for (CitingRow& stored : rows) {
@@ -97,10 +98,10 @@ bool ReadBack(ScratchRun* result, std::string* failure) {
     if (status.ok()) status = closed;
   }
   if (!status.ok()) {
-    *failure = "cannot read back the tables of the run: " + ErrorMessage(status.error());
-    return false;
+    return platform::Failure::Of("cannot read back the tables of the run: " +
+                                 ErrorMessage(status.error()));
   }
-  return true;
+  return platform::Failure();
 }
 
 // Each row gets the page that stored it and the URL written for it.
@@ -158,11 +159,11 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
       result.cancelled = console.cancelled();
       // A run that ended early may have left no tables to read; that is
       // what it gives, not a failure of the check.
-      std::string unread;
-      if (ReadBack(&result, &unread)) {
+      platform::Failure unread = ReadBack(&result);
+      if (unread.ok()) {
         AttachPagesAndUrls(recorder, &result);
-      } else if (result.exit_status == 0 && !result.cancelled) {
-        result.failure = platform::Failure::Of(unread);
+      } else if (result.exit_status == kExitComplete && !result.cancelled) {
+        result.failure = unread;
       }
       fs::current_path(folder, error);
       if (error && result.failure.ok()) {

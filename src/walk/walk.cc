@@ -126,7 +126,7 @@ int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
       if (ran.cancelled || platform::StopRequested()) return Interrupted();
       if (!ran.failure.ok())
         return Stop(kExitFailed, RoundName(round) + ": " + ran.failure.message());
-      if (ran.exit_status != 0) {
+      if (ran.exit_status != kExitComplete) {
         return Stop(kExitFailed, RoundName(round) + ": the run in " + folder.string() +
                                      " ended with an error report (above); the walk stops there");
       }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/failure.h"
+
 namespace citewalk {
 
 inline constexpr const char* kRetriesVariable = "CITEWALK_FETCH_RETRIES";
@@ -38,8 +40,9 @@ struct FetchSettings {
 // MAX_PAGE_BYTES: 1024 to 1073741824. Seconds are decimal ("0.5"; "0"
 // allowed where a pause or wait is).
 // Reads the variables through `lookup` (nullptr for one that is not set)
-// into *settings. The error names the variable, or is empty.
-std::string ReadFetchVariables(const char* (*lookup)(const char* name), FetchSettings* settings);
+// into *settings; a failure names the variable.
+platform::Failure ReadFetchVariables(const char* (*lookup)(const char* name),
+                                     FetchSettings* settings);
 
 }  // namespace citewalk
 

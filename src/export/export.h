@@ -22,7 +22,7 @@ namespace citewalk {
 // has not run, a round without its record, whose page column is then left
 // empty); kExitFailed when the starting folder holds no finished run, a
 // table cannot be read, a file cannot be written or dot fails.
-int RunExport();
+ExitStatus RunExport();
 
 }  // namespace citewalk
 

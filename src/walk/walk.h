@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fetch/fetch_settings.h"
+#include "platform/exit_status.h"
 #include "platform/http_client.h"
 
 namespace citewalk {
@@ -35,7 +36,7 @@ struct WalkSettings {
 // without a page (every patent left out or uncited) or without a URL ends
 // the walk. A fetch that leaves pages missing stops it with that status, a
 // run that fails with kExitFailed, a stop signal with kExitInterrupted.
-int RunWalk(const WalkSettings& settings, platform::HttpClient& client);
+ExitStatus RunWalk(const WalkSettings& settings, platform::HttpClient& client);
 
 }  // namespace citewalk
 

@@ -71,10 +71,10 @@ int Main(int argc, char** argv) {
   if (options.command == Command::kFetch || options.command == Command::kWalk) {
     citewalk::FetchSettings settings;
     settings.pause_seconds = options.pause_seconds;
-    std::string error = citewalk::ReadFetchVariables(
+    citewalk::platform::Failure error = citewalk::ReadFetchVariables(
         [](const char* name) -> const char* { return std::getenv(name); }, &settings);
-    if (!error.empty()) {
-      std::fprintf(stderr, "citewalk: %s\n", error.c_str());
+    if (!error.ok()) {
+      std::fprintf(stderr, "citewalk: %s\n", error.message().c_str());
       return citewalk::kExitFailed;
     }
     citewalk::LazyHttpClient client;

@@ -20,14 +20,14 @@ namespace citewalk {
 
 namespace {
 
-int Cancelled() {
+ExitStatus Cancelled() {
   std::fprintf(stderr, "citewalk: --check cancelled; nothing was written\n");
   return kExitFailed;
 }
 
 }  // namespace
 
-int RunCheck(long pages, const std::string& search_server) {
+ExitStatus RunCheck(long pages, const std::string& search_server) {
   // A stop at any point ends the check as cancelled: while the run goes on
   // its console sees it too.
   platform::InstallStopSignals();

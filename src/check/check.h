@@ -14,9 +14,11 @@
 
 #include <string>
 
+#include "platform/exit_status.h"
+
 namespace citewalk {
 
-int RunCheck(long pages, const std::string& search_server);
+ExitStatus RunCheck(long pages, const std::string& search_server);
 
 }  // namespace citewalk
 

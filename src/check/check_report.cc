@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/exit_status.h"
 #include "platform/terminal_text.h"
 #include "text/text.h"
 
@@ -583,7 +584,7 @@ void AlertWarnings(const ScratchRun& run, Writer* out) {
     out->Warn("the run shows an alert box " + Decimal(static_cast<uint64_t>(count)) +
               (count == 1 ? " time: \"" : " times: \"") + text);
   }
-  if (run.exit_status != 0) {
+  if (run.exit_status != kExitComplete) {
     out->Warn("the run ends early with exit status " +
               Decimal(static_cast<uint64_t>(run.exit_status)) +
               "; pages and rows after that point are not reached");

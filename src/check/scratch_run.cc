@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "batch/batch_run.h"
+#include "platform/exit_status.h"
+#include "platform/file.h"
 #include "platform/scripted_console.h"
 #include "tables/citing_table.h"
 #include "tables/work_areas.h"
@@ -77,8 +79,8 @@ platform::Failure CopyInputs(const fs::path& folder, const FolderSurvey& survey,
 }
 
 // The rows of citing.dbf and the row count of cited.dbf, through the table
-// layer, in the current folder.
-bool ReadBack(ScratchRun* result, std::string* failure) {
+// layer, in the folder names are taken in (platform::FileFolder).
+platform::Failure ReadBack(ScratchRun* result) {
   std::vector<CitingRow> rows;
   Status status = ReadCitingRows("citing.dbf", &rows);
   for (CitingRow& stored : rows) {
@@ -97,10 +99,10 @@ bool ReadBack(ScratchRun* result, std::string* failure) {
     if (status.ok()) status = closed;
   }
   if (!status.ok()) {
-    *failure = "cannot read back the tables of the run: " + ErrorMessage(status.error());
-    return false;
+    return platform::Failure::Of("cannot read back the tables of the run: " +
+                                 ErrorMessage(status.error()));
   }
-  return true;
+  return platform::Failure();
 }
 
 // Each row gets the page that stored it and the URL written for it.
@@ -130,45 +132,37 @@ ScratchRun RunInScratch(const fs::path& folder, const FolderSurvey& survey,
   std::error_code error;
   result.failure = CopyInputs(folder, survey, scratch);
   if (result.failure.ok()) {
-    fs::current_path(scratch, error);
-    if (error) {
-      result.failure = platform::Failure::Of("cannot enter the scratch folder: " + error.message(),
-                                             error.value());
-    } else {
-      // Nobody at the keyboard: the count typed at the prompt, "Default" at
-      // every alert box that offers it, else "Quit"; what the run writes is
-      // dropped (the observer tells the URLs). A cancel is what the keyboard
-      // console reports, so a check that is stopped still winds its run down.
-      platform::ScriptedConsole console;
-      console.KeepOutput(false);
-      console.AnswerAlertsWithDefault();
-      console.TypeText(std::to_string(survey.pages));
-      console.PressKey(platform::KeyKind::kEnter);
-      if (keyboard != nullptr) console.SetPollHook([keyboard] { return keyboard->PollCancel(); });
-      Recorder recorder;
-      {
-        BatchRun run(console, search_server);
-        run.SetObserver(&recorder);
-        result.exit_status = run.Execute();
-      }
-      result.pages = recorder.pages;
-      for (const platform::AlertView& view : console.alerts()) {
-        if (view.fresh) result.alerts.push_back(view);
-      }
-      result.cancelled = console.cancelled();
-      // A run that ended early may have left no tables to read; that is
-      // what it gives, not a failure of the check.
-      std::string unread;
-      if (ReadBack(&result, &unread)) {
-        AttachPagesAndUrls(recorder, &result);
-      } else if (result.exit_status == 0 && !result.cancelled) {
-        result.failure = platform::Failure::Of(unread);
-      }
-      fs::current_path(folder, error);
-      if (error && result.failure.ok()) {
-        result.failure = platform::Failure::Of(
-            "cannot return to " + folder.string() + ": " + error.message(), error.value());
-      }
+    // The run's names are taken in the scratch folder; the process's
+    // current folder stays as it is.
+    platform::FileFolder in_scratch(scratch.string());
+    // Nobody at the keyboard: the count typed at the prompt, "Default" at
+    // every alert box that offers it, else "Quit"; what the run writes is
+    // dropped (the observer tells the URLs). A cancel is what the keyboard
+    // console reports, so a check that is stopped still winds its run down.
+    platform::ScriptedConsole console;
+    console.KeepOutput(false);
+    console.AnswerAlertsWithDefault();
+    console.TypeText(std::to_string(survey.pages));
+    console.PressKey(platform::KeyKind::kEnter);
+    if (keyboard != nullptr) console.SetPollHook([keyboard] { return keyboard->PollCancel(); });
+    Recorder recorder;
+    {
+      BatchRun run(console, search_server);
+      run.SetObserver(&recorder);
+      result.exit_status = run.Execute();
+    }
+    result.pages = recorder.pages;
+    for (const platform::AlertView& view : console.alerts()) {
+      if (view.fresh) result.alerts.push_back(view);
+    }
+    result.cancelled = console.cancelled();
+    // A run that ended early may have left no tables to read; that is
+    // what it gives, not a failure of the check.
+    platform::Failure unread = ReadBack(&result);
+    if (unread.ok()) {
+      AttachPagesAndUrls(recorder, &result);
+    } else if (result.exit_status == kExitComplete && !result.cancelled) {
+      result.failure = unread;
     }
   }
   fs::remove_all(scratch, error);

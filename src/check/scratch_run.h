@@ -1,13 +1,7 @@
-// The real run, made on a copy of the working folder's inputs.
-//
-// A scratch folder is made under the system's temporary folder, the page
-// files p1.htm..pN.htm that can be read and list.txt are copied into it,
-// and the batch run runs there with a scripted console (count N, "Default"
-// at every alert box that offers it) and an observer on the analysis and the
-// URL list. Then the citation table and the cited list table are read back
-// through the table layer, the process changes to `folder` (not back to
-// wherever it was before the call; a failure before the run leaves it
-// there), and the scratch folder is removed. `folder` is only read.
+// The real run, made on a copy of the working folder's inputs in a scratch
+// folder under the system's temporary folder, which is removed afterwards.
+// `folder` is only read; the process's current folder is never changed (the
+// run takes its names in the scratch folder, platform::FileFolder).
 #ifndef CITEWALK_CHECK_SCRATCH_RUN_H_
 #define CITEWALK_CHECK_SCRATCH_RUN_H_
 
@@ -46,7 +40,12 @@ struct ScratchRun {
   std::vector<platform::AlertView> alerts;
 };
 
-// `keyboard` is asked for cancel keys while the run goes on (nullptr: none).
+// Copies the page files p1.htm..pN.htm that can be read and list.txt into
+// the scratch folder and runs the batch run there with a scripted console
+// (count N, "Default" at every alert box that offers it) and an observer on
+// the analysis and the URL list; then reads the citation table and the
+// cited list table back through the table layer. `keyboard` is asked for
+// cancel keys while the run goes on (nullptr: none).
 ScratchRun RunInScratch(const std::filesystem::path& folder, const FolderSurvey& survey,
                         const std::string& search_server, platform::Console* keyboard);
 

@@ -31,7 +31,7 @@ struct Round {
   std::vector<int64_t> pages;  // per row; empty when not known
 };
 
-int Fail(const std::string& message) {
+ExitStatus Fail(const std::string& message) {
   std::fprintf(stderr, "citewalk: %s\n", message.c_str());
   return kExitFailed;
 }
@@ -151,7 +151,7 @@ std::string Dot(const Graph& graph, const DocumentStore& documents, size_t round
 }
 
 // kExitComplete, or kExitFailed when dot is there and fails.
-int MakePicture(const fs::path& start) {
+ExitStatus MakePicture(const fs::path& start) {
   std::string dot = platform::FindOnPath("dot");
   if (dot.empty()) {
     std::printf("walk.svg: not made, as Graphviz's dot is not on the PATH\n");
@@ -181,7 +181,7 @@ int MakePicture(const fs::path& start) {
 
 }  // namespace
 
-int RunExport() {
+ExitStatus RunExport() {
   const fs::path start = ".";
   std::error_code error;
   bool warned = false;
@@ -249,7 +249,7 @@ int RunExport() {
   std::printf("patents.csv: %zu patents with their documents\n", documents.all().size());
   std::printf("walk.dot: the citation graph, %zu patents by generation\n", graph.order.size());
   std::fflush(stdout);
-  if (int status = MakePicture(start); status != kExitComplete) return status;
+  if (ExitStatus status = MakePicture(start); status != kExitComplete) return status;
   return warned ? kExitWarnings : kExitComplete;
 }
 

@@ -128,7 +128,7 @@ platform::Failure DocumentStore::Load(bool check_files) {
   std::string bytes;
   const std::string path = InFolder(folder_, kLogName);
   const int code = ReadPieces(path, [&](const char* d, size_t n) { bytes.append(d, n); });
-  if (code == 2) return {};
+  if (code == platform::kFileNotFound) return {};
   if (code != 0)
     return platform::Failure::Of("cannot read " + path + ": " + platform::DescribeDosCode(code),
                                  code);
@@ -156,7 +156,8 @@ platform::Failure DocumentStore::Open() {
   if (platform::Failure loaded = Load(true); !loaded.ok()) return loaded;
   const std::string path = InFolder(folder_, kLogName);
   platform::OpenResult log = platform::OpenExclusive(path);
-  if (log.file == platform::kNoFile && log.os_code == 2) log = platform::CreateExclusive(path);
+  if (log.file == platform::kNoFile && log.os_code == platform::kFileNotFound)
+    log = platform::CreateExclusive(path);
   if (log.file == platform::kNoFile) {
     return platform::Failure::Of(
         "cannot write " + path + ": " + platform::DescribeDosCode(log.os_code), log.os_code);

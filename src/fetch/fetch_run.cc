@@ -9,7 +9,7 @@
 
 namespace citewalk {
 
-int TakeWalkLock(const std::string& folder, platform::FolderLock* lock) {
+ExitStatus TakeWalkLock(const std::string& folder, platform::FolderLock* lock) {
   std::string holder;
   platform::Failure failure;
   if (lock->TryTake(folder, kWalkLockFile, &holder, &failure)) return kExitComplete;
@@ -22,10 +22,10 @@ int TakeWalkLock(const std::string& folder, platform::FolderLock* lock) {
   return kExitFailed;
 }
 
-int RunFetch(const FetchCommand& command, platform::HttpClient& client) {
+ExitStatus RunFetch(const FetchCommand& command, platform::HttpClient& client) {
   platform::InstallStopSignals();
   platform::FolderLock lock;
-  if (int held = TakeWalkLock(".", &lock); held != kExitComplete) return held;
+  if (ExitStatus held = TakeWalkLock(".", &lock); held != kExitComplete) return held;
   DocumentStore documents(kDocumentsFolder);
   if (platform::Failure opened = documents.Open(); !opened.ok()) {
     std::fprintf(stderr, "citewalk: %s\n", opened.message().c_str());

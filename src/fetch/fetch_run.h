@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fetch/fetch_settings.h"
+#include "platform/exit_status.h"
 #include "platform/folder_lock.h"
 #include "platform/http_client.h"
 
@@ -22,13 +23,13 @@ struct FetchCommand {
   FetchSettings settings;
 };
 
-int RunFetch(const FetchCommand& command, platform::HttpClient& client);
+ExitStatus RunFetch(const FetchCommand& command, platform::HttpClient& client);
 
 // The lock of one walk or fetch at a time in `folder`: kExitComplete when
 // taken; else kExitFailed, with a message naming the holder where the
 // system tells.
 inline constexpr const char* kWalkLockFile = ".citewalk-walk.lock";
-int TakeWalkLock(const std::string& folder, platform::FolderLock* lock);
+ExitStatus TakeWalkLock(const std::string& folder, platform::FolderLock* lock);
 
 }  // namespace citewalk
 

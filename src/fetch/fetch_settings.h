@@ -1,23 +1,13 @@
 // The fetch's settings: the pause between requests (--pause) and the
-// documented environment variables
-//   CITEWALK_FETCH_RETRIES  tries after the first for one page (default 4,
-//                           0 to 100)
-//   CITEWALK_FETCH_BACKOFF  the first wait before a retry in seconds, doubled
-//                           for each further one (default 2)
-//   CITEWALK_FETCH_TIMEOUT  seconds a transfer may go without receiving a
-//                           byte, and the connect timeout (default 60 and 30;
-//                           a value sets both), 1 to 3600
-//   CITEWALK_FETCH_MAX_HIT_PAGES  hit pages asked for one search at most
-//                           (default 200, 1 to 100000)
-//   CITEWALK_FETCH_MAX_PAGE_BYTES  the largest answer taken as a page
-//                           (default 16777216, 1024 to 1073741824)
-// Seconds are decimal ("0.5"; "0" allowed where a pause or wait is). An
-// invalid value is an error naming the variable.
+// documented CITEWALK_FETCH_* environment variables, each checked to lie in
+// its range; an invalid value is an error naming the variable.
 #ifndef CITEWALK_FETCH_FETCH_SETTINGS_H_
 #define CITEWALK_FETCH_FETCH_SETTINGS_H_
 
 #include <cstdint>
 #include <string>
+
+#include "platform/failure.h"
 
 namespace citewalk {
 
@@ -43,9 +33,16 @@ struct FetchSettings {
   uint64_t max_page_bytes = uint64_t{16} << 20;
 };
 
+// RETRIES: tries after the first for one page, 0 to 100. BACKOFF: the first
+// wait before a retry in seconds, doubled for each further one. TIMEOUT:
+// seconds a transfer may go without receiving a byte, and the connect
+// timeout (a value sets both), 1 to 3600. MAX_HIT_PAGES: 1 to 100000.
+// MAX_PAGE_BYTES: 1024 to 1073741824. Seconds are decimal ("0.5"; "0"
+// allowed where a pause or wait is).
 // Reads the variables through `lookup` (nullptr for one that is not set)
-// into *settings. The error names the variable, or is empty.
-std::string ReadFetchVariables(const char* (*lookup)(const char* name), FetchSettings* settings);
+// into *settings; a failure names the variable.
+platform::Failure ReadFetchVariables(const char* (*lookup)(const char* name),
+                                     FetchSettings* settings);
 
 }  // namespace citewalk
 

@@ -26,7 +26,7 @@ platform::Failure KeepWhole(const std::string& folder, std::string_view name,
                             std::string_view bytes);
 
 // Reads the file at `path` piece by piece into `piece`; 0, or the DOS code
-// of the failure (2 when there is no such file).
+// of the failure (kFileNotFound when there is no such file).
 int ReadPieces(const std::string& path, const std::function<void(const char*, size_t)>& piece);
 
 }  // namespace citewalk

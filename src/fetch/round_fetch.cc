@@ -149,10 +149,13 @@ bool RoundFetcher::OpenTarget() {
   }
   const std::string log_path = InFolder(job_.target, kLogFile);
   platform::OpenResult log = platform::OpenExclusive(log_path);
-  if (log.file == platform::kNoFile && log.os_code == 2) log = platform::CreateExclusive(log_path);
+  if (log.file == platform::kNoFile && log.os_code == platform::kFileNotFound)
+    log = platform::CreateExclusive(log_path);
   if (log.file == platform::kNoFile) {
     Message("cannot write " + log_path + ": " + platform::DescribeDosCode(log.os_code) +
-            (log.os_code == platform::kSharingViolation ? " (is another fetch writing into this folder?)" : ""));
+            (log.os_code == platform::kSharingViolation
+                 ? " (is another fetch writing into this folder?)"
+                 : ""));
     return false;
   }
   log_file_ = log.file;

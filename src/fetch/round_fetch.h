@@ -1,31 +1,8 @@
 // One round's fetch: from the URL list a run left in a folder (list2.txt)
-// to the next round's pages, through the site's documents.
-//
-// Every URL of the list opens a document: the document of the patent a
-// patent-number query names, or, for a reference query of X, the document
-// of the one patent that cites X. A document whose patent nobody cites (no
-// "[Referenced By]" link) ends there; otherwise that link's hit list and
-// every further hit page (each page's next link, up to the settings' cap)
-// become pages of the target folder, p1.htm ..., reference queries' first,
-// then in the order of the list, with the patent each page searches in its
-// list.txt (CR LF) and fetch.log (fetch_log.h). Rows of the list's
-// citing.dbf whose count did not fit the table (1000 or more: no URL) are
-// asked for as patent-number queries after the list's URLs.
-//
-// Each patent once: a patent `walked` names, or met before in this round,
-// is left out; a document held (documents.h) is not fetched again; a
-// reference query that a held document answers (it cites X) asks nothing.
-// Without documents, a patent's hit list is asked for directly, and a
-// document only for a reference query that no held document answers.
-//
-// Whole pages only: an answer is kept only when site::Judge says it is the
-// page asked for; anything else is retried and then named on standard
-// error and counted missing. A page whose log entry names its URL and whose
-// file has the logged size and CRC-32 is kept and not asked again. Hit
-// pages take their positions in order, so a hit page that cannot be had
-// ends this fetch's hit pages there, and so does a document that cannot be
-// had, in its patent's place (the other documents still come); the next
-// fetch goes on from it. A stop signal ends it between requests or in one.
+// to the next round's pages, through the site's documents. Each patent is
+// asked for once; only whole pages are kept (site::Judge); pages already
+// fetched and logged whole are kept and not asked again; a stop signal ends
+// it between requests or in one.
 #ifndef CITEWALK_FETCH_ROUND_FETCH_H_
 #define CITEWALK_FETCH_ROUND_FETCH_H_
 
@@ -64,6 +41,30 @@ struct RoundFetchResult {
   std::vector<std::string> walked;
 };
 
+// Every URL of the list opens a document: the document of the patent a
+// patent-number query names, or, for a reference query of X, the document
+// of the one patent that cites X. A document whose patent nobody cites (no
+// "[Referenced By]" link) ends there; otherwise that link's hit list and
+// every further hit page (each page's next link, up to the settings' cap)
+// become pages of the target folder, p1.htm ..., reference queries' first,
+// then in the order of the list, with the patent each page searches in its
+// list.txt (CR LF) and fetch.log (fetch_log.h). Rows of the list's
+// citing.dbf whose count did not fit the table (1000 or more: no URL) are
+// asked for as patent-number queries after the list's URLs.
+//
+// A patent `walked` names, or met before in this round, is left out; a
+// document held (documents.h) is not fetched again; a reference query that
+// a held document answers (it cites X) asks nothing. Without documents, a
+// patent's hit list is asked for directly, and a document only for a
+// reference query that no held document answers.
+//
+// An answer that is not the page asked for is retried and then named on
+// standard error and counted missing. A page whose log entry names its URL
+// and whose file has the logged size and CRC-32 is kept. Hit pages take
+// their positions in order, so a hit page that cannot be had ends this
+// fetch's hit pages there, and so does a document that cannot be had, in
+// its patent's place (the other documents still come); the next fetch goes
+// on from it.
 RoundFetchResult FetchRound(const RoundFetch& job, DocumentStore& documents,
                             platform::HttpClient& client, const FetchSettings& settings);
 

@@ -98,8 +98,6 @@ std::string Located(const std::string& name);
 
 // Maps a native error number to the DOS-style code.
 int DosCodeFromNative(int native_error);
-// DescribeDosCode() of dos_codes.h, by its older name.
-std::string DescribeOsCode(int code);
 
 // The local date: year (e.g. 2026), month 1-12, day 1-31.
 struct LocalDate {

@@ -1,4 +1,3 @@
-#include "platform/dos_codes.h"
 #include "platform/file.h"
 
 namespace citewalk::platform {
@@ -35,7 +34,5 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
   if (name.find('.', base) != std::string::npos) return name;
   return name + extension;
 }
-
-std::string DescribeOsCode(int code) { return DescribeDosCode(code); }
 
 }  // namespace citewalk::platform

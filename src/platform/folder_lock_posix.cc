@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/dos_codes.h"
 #include "platform/folder_lock.h"
 
 namespace citewalk::platform {
@@ -36,11 +37,12 @@ std::string ReadHolder(int fd) {
 
 Failure LockFailure(const std::string& path, int native) {
   if (native == ELOOP) {
-    return Failure::Of(path + " is a symbolic link; citewalk does not write through links", 5);
+    return Failure::Of(path + " is a symbolic link; citewalk does not write through links",
+                       kAccessDenied);
   }
   // O_CREAT makes the file: what is missing is the folder.
-  const int code = native == ENOENT ? 3 : DosCodeFromNative(native);
-  return Failure::Of("cannot make the lock file " + path + ": " + DescribeOsCode(code), code);
+  const int code = native == ENOENT ? kPathNotFound : DosCodeFromNative(native);
+  return Failure::Of("cannot make the lock file " + path + ": " + DescribeDosCode(code), code);
 }
 
 }  // namespace
@@ -63,7 +65,8 @@ bool FolderLock::TryTake(const std::string& folder, const std::string& name, std
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    *failure = Failure::Of("cannot make the lock file " + path + ": it is not a file", 5);
+    *failure =
+        Failure::Of("cannot make the lock file " + path + ": it is not a file", kAccessDenied);
     return false;
   }
   int taken;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/dos_codes.h"
 #include "platform/folder_lock.h"
 
 namespace citewalk::platform {
@@ -36,7 +37,7 @@ std::string ReadHolder(const std::string& path) {
 
 Failure LockFailure(const std::string& path, DWORD native) {
   const int code = DosCodeFromNative(static_cast<int>(native));
-  return Failure::Of("cannot make the lock file " + path + ": " + DescribeOsCode(code), code);
+  return Failure::Of("cannot make the lock file " + path + ": " + DescribeDosCode(code), code);
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ bool FolderLock::TryTake(const std::string& folder, const std::string& name, std
   if (!::GetFileInformationByHandle(file, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     ::CloseHandle(file);
-    *failure = Failure::Of(path + " is a symbolic link; citewalk does not write through links", 5);
+    *failure = Failure::Of(path + " is a symbolic link; citewalk does not write through links",
+                           kAccessDenied);
     return false;
   }
   const std::string text = std::to_string(::GetCurrentProcessId()) + "\n";

@@ -1,24 +1,7 @@
 // HTTP GET behind the platform layer: libcurl on POSIX (loaded with dlopen at
 // the first use, so that a run that fetches nothing never loads it), WinHTTP
-// on Windows.
-//
-// Get() sends one GET for `request.url` (http or https), with the system's
-// certificates and the proxies of the usual environment variables.
-// Redirects (301, 302, 303, 307, 308 with a Location) are followed only to
-// the same scheme, host and port, at most `max_redirects` of them: a
-// redirect elsewhere ends the exchange as kOffSite (the reason names where
-// it pointed), one too many as kTransport; `final_url` is the URL whose
-// answer the result describes. The body of a 2xx answer is handed to `sink`
-// piece by piece as it arrives, never held whole; the body of any other
-// answer is read and dropped. A body (handed or dropped) longer than
-// `max_body_bytes`, by its Content-Length or by what came, stops the
-// transfer before the piece that would pass the cap (kTooLarge). The
-// result says how the exchange ended: an HTTP status (when an answer
-// came), or the kind of error with a one-line reason. A transfer whose
-// body ends before its Content-Length, or whose connection is reset, is a
-// transport error. A sink that returns false stops the transfer (kSink);
-// `cancelled`, asked often while the transfer waits or moves, stops it when
-// it returns true (kCancelled).
+// on Windows. A body is handed on piece by piece, never held whole; a
+// redirect is followed only to the same scheme, host and port.
 #ifndef CITEWALK_PLATFORM_HTTP_CLIENT_H_
 #define CITEWALK_PLATFORM_HTTP_CLIENT_H_
 
@@ -66,6 +49,23 @@ using HttpCancel = std::function<bool()>;
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
+  // Sends one GET for `request.url` (http or https), with the system's
+  // certificates and the proxies of the usual environment variables.
+  // Redirects (301, 302, 303, 307, 308 with a Location) are followed only to
+  // the same scheme, host and port, at most `max_redirects` of them: a
+  // redirect elsewhere ends the exchange as kOffSite (the reason names where
+  // it pointed), one too many as kTransport; `final_url` is the URL whose
+  // answer the result describes. The body of a 2xx answer is handed to
+  // `sink` piece by piece as it arrives; the body of any other answer is
+  // read and dropped. A body (handed or dropped) longer than
+  // `max_body_bytes`, by its Content-Length or by what came, stops the
+  // transfer before the piece that would pass the cap (kTooLarge). The
+  // result says how the exchange ended: an HTTP status (when an answer
+  // came), or the kind of error with a one-line reason. A transfer whose
+  // body ends before its Content-Length, or whose connection is reset, is a
+  // transport error. A sink that returns false stops the transfer (kSink);
+  // `cancelled`, asked often while the transfer waits or moves, stops it
+  // when it returns true (kCancelled).
   virtual HttpResult Get(const HttpRequest& request, const HttpSink& sink,
                          const HttpCancel& cancelled) = 0;
 };

@@ -1,20 +1,25 @@
 #include "platform/own_folder.h"
 
+#include "platform/dos_codes.h"
 #include "platform/file.h"
 #include "platform/folder.h"
 
 namespace citewalk::platform {
 
 Failure FolderFailure(const std::string& doing, const std::string& path, int code) {
-  if (code == 2) code = 3;  // what is missing is a folder
-  return Failure::Of("cannot " + doing + " the folder " + path + ": " + DescribeOsCode(code), code);
+  if (code == kFileNotFound) code = kPathNotFound;  // what is missing is a folder
+  return Failure::Of("cannot " + doing + " the folder " + path + ": " + DescribeDosCode(code),
+                     code);
 }
 
 Failure LinkRefused(const std::string& path) {
-  return Failure::Of(path + " is a symbolic link; citewalk does not write through links", 5);
+  return Failure::Of(path + " is a symbolic link; citewalk does not write through links",
+                     kAccessDenied);
 }
 
-Failure NotAFolder(const std::string& path) { return Failure::Of(path + " is not a folder", 80); }
+Failure NotAFolder(const std::string& path) {
+  return Failure::Of(path + " is not a folder", kFileExists);
+}
 
 namespace {
 

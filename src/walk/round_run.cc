@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "platform/exit_status.h"
 #include "platform/file.h"
 #include "platform/scripted_console.h"
 #include "platform/stop_signals.h"
@@ -73,7 +74,7 @@ RoundRunResult RunRound(const std::string& folder, int64_t pages, const std::str
     result.failure = platform::Failure::Of("the run in " + folder + " ended at an alert box");
     return result;
   }
-  if (result.exit_status != 0 || result.cancelled) return result;
+  if (result.exit_status != kExitComplete || result.cancelled) return result;
   RoundRecord record;
   record.pages = std::move(recorder.pages);
   result.failure = WriteRoundRecord(folder, record);

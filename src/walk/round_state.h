@@ -1,28 +1,8 @@
-// The rounds of a walk and when a round counts as run.
-//
-// Round 1 is the starting folder itself; round k >= 2 is its subfolder
-// "round<k>". A round's pages are p1.htm .. pN.htm with N the highest n
-// such that they all exist (the rule --check uses).
-//
-// A round has run when a run of the walk finished there after its pages
-// and list.txt were last written:
-//   - list2.txt exists and ends in the byte 0x1A (a run writes it whole,
-//     late, before the close-down);
-//   - citing.dbf exists;
-//   - data.dbf does not (a run deletes it as its last step; a run cut short,
-//     cancelled or ended by an error report leaves it);
-//   - no page p1.htm .. pN.htm and not list.txt is newer than list2.txt (a
-//     page fetched again or edited makes the round run again);
-//   - the round record (round.txt, below) is there and not older than
-//     list2.txt: the walk writes it after the run (a run made by hand
-//     leaves none, and the walk runs the round again);
-//   - for round k >= 2, list2.txt is not older than round k-1's list2.txt,
-//     the list its pages were fetched from (a round run again makes the
-//     rounds after it fetch and run again; a fetch keeps the pages that
-//     are still right).
-// Anything else, a round interrupted at any point included, counts as not
-// run; running it again is always safe, as a run replaces what an earlier
-// one wrote. Only looks; never writes.
+// The rounds of a walk and when a round counts as run. Round 1 is the
+// starting folder itself; round k >= 2 is its subfolder "round<k>". A round
+// that is not known to have run, one interrupted at any point included,
+// counts as not run: running it again is always safe, as a run replaces
+// what an earlier one wrote. The survey only looks; it never writes.
 #ifndef CITEWALK_WALK_ROUND_STATE_H_
 #define CITEWALK_WALK_ROUND_STATE_H_
 
@@ -42,6 +22,7 @@ std::filesystem::path RoundFolder(const std::filesystem::path& start, int round)
 std::filesystem::path UpstreamList(const std::filesystem::path& start, int round);
 
 struct RoundFacts {
+  // p1.htm .. pN.htm all exist, N the highest such (the rule --check uses).
   int64_t pages = 0;
   bool list2_present = false;
   bool list2_finished = false;  // its last byte is 0x1A
@@ -75,6 +56,22 @@ std::vector<int64_t> PagesOfRows(const RoundRecord& record, size_t rows);
 RoundFacts SurveyRound(const std::filesystem::path& folder,
                        const std::filesystem::path& upstream = {});
 
+// A round has run when a run of the walk finished there after its pages
+// and list.txt were last written:
+//   - list2.txt exists and ends in the byte 0x1A (a run writes it whole,
+//     late, before the close-down);
+//   - citing.dbf exists;
+//   - data.dbf does not (a run deletes it as its last step; a run cut short,
+//     cancelled or ended by an error report leaves it);
+//   - no page p1.htm .. pN.htm and not list.txt is newer than list2.txt (a
+//     page fetched again or edited makes the round run again);
+//   - the round record (round.txt) is there and not older than list2.txt:
+//     the walk writes it after the run (a run made by hand leaves none, and
+//     the walk runs the round again);
+//   - for round k >= 2, list2.txt is not older than round k-1's list2.txt,
+//     the list its pages were fetched from (a round run again makes the
+//     rounds after it fetch and run again; a fetch keeps the pages that
+//     are still right).
 bool HasRun(const RoundFacts& facts);
 
 // The URL lines of a finished URL list (list2.txt): its lines, CR LF

@@ -24,13 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Stop(int status, const std::string& message) {
+ExitStatus Stop(ExitStatus status, const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "citewalk: %s\n", message.c_str());
   return status;
 }
 
-int Interrupted() {
+ExitStatus Interrupted() {
   return Stop(kExitInterrupted,
               "the walk was interrupted; the same command started again resumes it");
 }
@@ -50,7 +50,7 @@ void AddNumbers(const fs::path& list, std::set<std::string>* numbers) {
 
 }  // namespace
 
-int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
+ExitStatus RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
   platform::InstallStopSignals();
   const fs::path start = ".";
   std::error_code error;
@@ -66,7 +66,7 @@ int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
     }
   }
   platform::FolderLock lock;
-  if (int held = TakeWalkLock(start.string(), &lock); held != kExitComplete) return held;
+  if (ExitStatus held = TakeWalkLock(start.string(), &lock); held != kExitComplete) return held;
   DocumentStore documents((start / kDocumentsFolder).string());
   if (platform::Failure opened = documents.Open(); !opened.ok()) {
     return Stop(kExitFailed, opened.message());
@@ -126,7 +126,7 @@ int RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
       if (ran.cancelled || platform::StopRequested()) return Interrupted();
       if (!ran.failure.ok())
         return Stop(kExitFailed, RoundName(round) + ": " + ran.failure.message());
-      if (ran.exit_status != 0) {
+      if (ran.exit_status != kExitComplete) {
         return Stop(kExitFailed, RoundName(round) + ": the run in " + folder.string() +
                                      " ended with an error report (above); the walk stops there");
       }

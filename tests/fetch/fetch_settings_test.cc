@@ -63,14 +63,15 @@ TEST(FetchSettingsTest, ReadsTheVariables) {
   for (const Case& c : cases) {
     variables = c.set;
     FetchSettings settings;
-    const std::string error = ReadFetchVariables(Lookup, &settings);
+    const platform::Failure error = ReadFetchVariables(Lookup, &settings);
     if (c.error.empty()) {
-      EXPECT_EQ(error, "");
+      EXPECT_TRUE(error.ok()) << error.message();
       EXPECT_EQ(settings.retries, c.retries);
       EXPECT_EQ(settings.backoff_seconds, c.backoff);
       EXPECT_EQ(settings.stall_timeout_seconds, c.stall);
     } else {
-      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      EXPECT_FALSE(error.ok());
+      EXPECT_NE(error.message().find(c.error), std::string::npos) << error.message();
     }
   }
 }

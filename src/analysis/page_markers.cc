@@ -16,21 +16,19 @@ Text ResultsLineCountPart(std::string_view line) {
 
 namespace {
 
-// The bytes a number written with commas is made of, kind prefixes included.
-bool IsNumberByte(char c) {
-  switch (c) {
-    case ',':
-    case 'D':
-    case 'E':
-    case 'H':
-    case 'P':
-    case 'R':
-    case 'T':
-      return true;
-    default:
-      return c >= '0' && c <= '9';
+// The bytes a number written with commas is made of, kind prefixes
+// included: one look-up a byte, as the walk below takes some ten of them on
+// every row line.
+struct NumberBytes {
+  bool is[256];
+  constexpr NumberBytes() : is() {
+    for (int c = '0'; c <= '9'; ++c) is[c] = true;
+    for (unsigned char c : std::string_view(",DEHPRT")) is[c] = true;
   }
-}
+};
+constexpr NumberBytes kNumberBytes;
+
+bool IsNumberByte(char c) { return kNumberBytes.is[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -41,6 +39,9 @@ std::string_view RowLineLongNumber(std::string_view row_line, int64_t end_tag) {
   // of the text after the last ">" (it holds no ">"). A text of 10 bytes or
   // more also means the 10 bytes before "</A>" hold no ">".
   const size_t end = static_cast<size_t>(end_tag - 1);
+  // Most row lines have a shorter text ("7,123,456"): the tenth byte back
+  // is no number byte, and the walk would stop before it anyway.
+  if (!IsNumberByte(row_line[end - 10])) return {};
   size_t start = end;
   while (start > 0 && IsNumberByte(row_line[start - 1])) --start;
   if (start == 0 || row_line[start - 1] != '>' || end - start < 10) return {};

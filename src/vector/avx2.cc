@@ -1,7 +1,7 @@
 // The AVX2 level: 32-byte compares and the bit scans of BMI, asked of the
 // processor at start-up (level.cc), so every function here carries its
 // target and nothing of it runs on a processor without them. The search
-// passes 256 or 128 starts at a time where none is a candidate, the masks and the
+// passes 512 or 128 starts at a time where none is a candidate, the masks and the
 // splitting take 64 or 128 bytes a step, the line-end conversion moves
 // blocks of 64 bytes, and the copy moves 32 bytes at a time.
 #include "vector/units.h"
@@ -28,7 +28,7 @@ __attribute__((target("avx2,bmi"), always_inline)) inline bool NoCandidate(
   const char* a = at + probe.first;
   const char* b = at + probe.second;
   __m256i any = _mm256_setzero_si256();
-#pragma GCC unroll 8
+#pragma GCC unroll 16
   for (int part = 0; part < parts; ++part) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * part));
     const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * part));
@@ -47,10 +47,10 @@ CITEWALK_AVX2 const char* FindBy32(const char* begin, size_t starts, std::string
   const __m256i second = _mm256_set1_epi8(needle[probe.second]);
   size_t at_start = *i;
   for (;;) {
-    // Most runs of starts hold no candidate: 256 of them are passed at once
+    // Most runs of starts hold no candidate: 512 of them are passed at once
     // (a line-table search runs over the whole page), then 128.
-    while (at_start + 256 <= starts && NoCandidate(begin + at_start, probe, first, second, 8)) {
-      at_start += 256;
+    while (at_start + 512 <= starts && NoCandidate(begin + at_start, probe, first, second, 16)) {
+      at_start += 512;
     }
     while (at_start + 128 <= starts && NoCandidate(begin + at_start, probe, first, second, 4)) {
       at_start += 128;

@@ -20,7 +20,8 @@ size_t CommaNumberStart(std::string_view text) {
   }
   if (at == end) return std::string_view::npos;
   const size_t groups = at;
-  while (at > 0 && groups - at < 3 && IsDigit(text[at - 1])) --at;
+  const size_t lowest = groups > 3 ? groups - 3 : 0;  // where 3 digits would start
+  while (at > lowest && IsDigit(text[at - 1])) --at;
   if (at == groups) return std::string_view::npos;
   if (at >= 2 && ((text[at - 2] == 'R' && text[at - 1] == 'E') ||
                   (text[at - 2] == 'P' && text[at - 1] == 'P'))) {

@@ -131,10 +131,12 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
     // A number written with commas in 10 bytes or more (the 8-digit
     // patents, "11,009,630") is taken whole; the 10-byte cut would find
     // only the ">" of its "</A>".
+    // The cuts of the 10 bytes are made only for a row that keeps them.
     std::string_view long_number = RowLineLongNumber(row_line, end_tag);
-    std::string_view vciting = SubstrView(row_line, end_tag - 10);
+    std::string_view vciting;
+    if (long_number.empty()) vciting = SubstrView(row_line, end_tag - 10);
     if (!run.Step(127)) return false;
-    vciting = SubstrView(vciting, At(">", vciting) + 1);
+    if (long_number.empty()) vciting = SubstrView(vciting, At(">", vciting) + 1);
     if (!run.Step(128)) return false;
     if (long_number.empty()) {
       vars.vciting.assign(SubstrView(vciting, 1, At("<", vciting) - 1));

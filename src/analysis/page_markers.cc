@@ -14,38 +14,21 @@ Text ResultsLineCountPart(std::string_view line) {
   return Substr(rest, 1, At("patent", line) - 1);
 }
 
-namespace {
-
-// The bytes a number written with commas is made of, kind prefixes included.
-bool IsNumberByte(char c) {
-  switch (c) {
-    case ',':
-    case 'D':
-    case 'E':
-    case 'H':
-    case 'P':
-    case 'R':
-    case 'T':
-      return true;
-    default:
-      return c >= '0' && c <= '9';
-  }
-}
-
-}  // namespace
-
 std::string_view RowLineLongNumber(std::string_view row_line, int64_t end_tag) {
   if (end_tag <= 10 || static_cast<size_t>(end_tag) > row_line.size()) return {};
-  // Back from the "</A>" over the bytes a number may hold: the link text is
-  // a candidate only when the tag's ">" stops that walk, and then it is all
-  // of the text after the last ">" (it holds no ">"). A text of 10 bytes or
-  // more also means the 10 bytes before "</A>" hold no ">".
   const size_t end = static_cast<size_t>(end_tag - 1);
-  size_t start = end;
-  while (start > 0 && IsNumberByte(row_line[start - 1])) --start;
-  if (start == 0 || row_line[start - 1] != '>' || end - start < 10) return {};
-  std::string_view text = row_line.substr(start, end - start);
-  return IsCommaNumber(text) ? text : std::string_view();
+  // Most row lines have a shorter text ("7,123,456"): a ">" among the 10
+  // bytes before "</A>" ends the text there.
+  if (row_line[end - 10] == '>') return {};
+  // The number is read back from the "</A>"; the link text is all of it
+  // when the tag's ">" stands just before it (no byte of a number is a
+  // ">", so it is the last one).
+  const size_t start = CommaNumberStart(row_line.substr(0, end));
+  if (start == std::string_view::npos || start == 0 || row_line[start - 1] != '>' ||
+      end - start < 10) {
+    return {};
+  }
+  return row_line.substr(start, end - start);
 }
 
 }  // namespace citewalk

@@ -6,39 +6,29 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The length of the kind prefix `text` begins with (0 when none).
-size_t PrefixLength(std::string_view text) {
-  if (text.empty()) return 0;
-  switch (text[0]) {
-    case 'D':
-    case 'H':
-    case 'T':
-      return 1;
-    case 'R':
-      return text.size() >= 2 && text[1] == 'E' ? 2 : 0;
-    case 'P':
-      return text.size() >= 2 && text[1] == 'P' ? 2 : 0;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
-bool IsCommaNumber(std::string_view text) {
-  text.remove_prefix(PrefixLength(text));
-  size_t lead = 0;
-  while (lead < text.size() && IsDigit(text[lead])) ++lead;
-  if (lead < 1 || lead > 3) return false;
-  std::string_view groups = text.substr(lead);
-  if (groups.empty() || groups.size() % 4 != 0) return false;
-  for (size_t i = 0; i < groups.size(); i += 4) {
-    if (groups[i] != ',' || !IsDigit(groups[i + 1]) || !IsDigit(groups[i + 2]) ||
-        !IsDigit(groups[i + 3])) {
-      return false;
-    }
+size_t CommaNumberStart(std::string_view text) {
+  // From the end, so that a caller that knows only where a number ends
+  // learns where it starts in the same walk. No byte of the lead or the
+  // prefix is a comma, so the groups end where the lead begins.
+  size_t at = text.size();
+  const size_t end = at;
+  while (at >= 4 && text[at - 4] == ',' && IsDigit(text[at - 3]) && IsDigit(text[at - 2]) &&
+         IsDigit(text[at - 1])) {
+    at -= 4;
   }
-  return true;
+  if (at == end) return std::string_view::npos;
+  const size_t groups = at;
+  const size_t lowest = groups > 3 ? groups - 3 : 0;  // where 3 digits would start
+  while (at > lowest && IsDigit(text[at - 1])) --at;
+  if (at == groups) return std::string_view::npos;
+  if (at >= 2 && ((text[at - 2] == 'R' && text[at - 1] == 'E') ||
+                  (text[at - 2] == 'P' && text[at - 1] == 'P'))) {
+    return at - 2;
+  }
+  if (at >= 1 && (text[at - 1] == 'D' || text[at - 1] == 'H' || text[at - 1] == 'T')) return at - 1;
+  return at;
 }
 
 }  // namespace citewalk

@@ -6,12 +6,21 @@
 #ifndef CITEWALK_TEXT_COMMA_NUMBER_H_
 #define CITEWALK_TEXT_COMMA_NUMBER_H_
 
+#include <cstddef>
 #include <string_view>
 
 namespace citewalk {
 
+// Reads such a number back from the end of `text`: the groups, then up to
+// 3 digits, then a kind prefix where one stands before them. Returns where
+// what was read starts, or npos when it is no number (no group, or no
+// digit before the groups). A text is a number exactly when it is read
+// whole, from 0; a number within a longer text is read whole when the byte
+// before it cannot belong to it.
+size_t CommaNumberStart(std::string_view text);
+
 // True when `text` is exactly such a number, commas and all.
-bool IsCommaNumber(std::string_view text);
+inline bool IsCommaNumber(std::string_view text) { return CommaNumberStart(text) == 0; }
 
 }  // namespace citewalk
 

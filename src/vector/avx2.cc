@@ -1,7 +1,7 @@
 // The AVX2 level: 32-byte compares and the bit scans of BMI, asked of the
 // processor at start-up (level.cc), so every function here carries its
 // target and nothing of it runs on a processor without them. The search
-// passes 128 starts at a time where none is a candidate, the masks and the
+// passes 512 or 128 starts at a time where none is a candidate, the masks and the
 // splitting take 64 or 128 bytes a step, the line-end conversion moves
 // blocks of 64 bytes, and the copy moves 32 bytes at a time.
 #include "vector/units.h"
@@ -21,6 +21,23 @@ namespace {
 
 #define CITEWALK_AVX2 __attribute__((target("avx2,bmi")))
 
+// Whether none of the 32 * `parts` starts from `at` is a candidate: every
+// compare of the run goes into one test.
+__attribute__((target("avx2,bmi"), always_inline)) inline bool NoCandidate(
+    const char* at, Probe probe, __m256i first, __m256i second, int parts) {
+  const char* a = at + probe.first;
+  const char* b = at + probe.second;
+  __m256i any = _mm256_setzero_si256();
+#pragma GCC unroll 16
+  for (int part = 0; part < parts; ++part) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * part));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * part));
+    any = _mm256_or_si256(
+        any, _mm256_and_si256(_mm256_cmpeq_epi8(x, first), _mm256_cmpeq_epi8(y, second)));
+  }
+  return _mm256_testz_si256(any, any) != 0;
+}
+
 // The search with 32-byte compares, 64 starts at a time, while 64 remain
 // from *i on; leaves *i where it stopped.
 CITEWALK_AVX2 const char* FindBy32(const char* begin, size_t starts, std::string_view needle,
@@ -29,23 +46,15 @@ CITEWALK_AVX2 const char* FindBy32(const char* begin, size_t starts, std::string
   const __m256i first = _mm256_set1_epi8(needle[probe.first]);
   const __m256i second = _mm256_set1_epi8(needle[probe.second]);
   size_t at_start = *i;
-  // Whether none of the 128 starts from `at` is a candidate.
-  auto none_in_128 = [&](const char* at) CITEWALK_AVX2 {
-    const char* a = at + probe.first;
-    const char* b = at + probe.second;
-    __m256i any = _mm256_setzero_si256();
-#pragma GCC unroll 4
-    for (int part = 0; part < 4; ++part) {
-      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * part));
-      const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * part));
-      any = _mm256_or_si256(
-          any, _mm256_and_si256(_mm256_cmpeq_epi8(x, first), _mm256_cmpeq_epi8(y, second)));
-    }
-    return _mm256_testz_si256(any, any) != 0;
-  };
   for (;;) {
-    // Most runs of starts hold no candidate: 128 of them are passed at once.
-    while (at_start + 128 <= starts && none_in_128(begin + at_start)) at_start += 128;
+    // Most runs of starts hold no candidate: 512 of them are passed at once
+    // (a line-table search runs over the whole page), then 128.
+    while (at_start + 512 <= starts && NoCandidate(begin + at_start, probe, first, second, 16)) {
+      at_start += 512;
+    }
+    while (at_start + 128 <= starts && NoCandidate(begin + at_start, probe, first, second, 4)) {
+      at_start += 128;
+    }
     // The run with a candidate (or the last starts), 64 at a time.
     const size_t stop = std::min(starts, at_start + 128);
     for (; at_start + 64 <= stop; at_start += 64) {

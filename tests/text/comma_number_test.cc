@@ -20,5 +20,18 @@ TEST(CommaNumberTest, KindPrefixDigitsAndGroups) {
   for (const auto& c : cases) EXPECT_EQ(IsCommaNumber(c.text), c.number) << c.text;
 }
 
+TEST(CommaNumberTest, ReadBackFromTheEndOfALongerText) {
+  constexpr size_t kNone = std::string_view::npos;
+  const struct {
+    const char* text;
+    size_t start;
+  } cases[] = {
+      {">11,009,630", 1}, {"x>D1,000,000", 2}, {">RE45,123", 1},     {"PRE45,123", 1},
+      {"1234,567", 1},    {"ED1,000", 1},      {"a,123,456", kNone}, {">1,000x", kNone},
+      {">,123", kNone},   {"7654321", kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommaNumberStart(c.text), c.start) << c.text;
+}
+
 }  // namespace
 }  // namespace citewalk

@@ -1,8 +1,8 @@
 // The byte search agrees with a plain search wherever the needle stands,
-// also at the edges of the groups of starts it passes at once (32, 64, 128); the
-// byte masks agree with a plain look at every byte; the split at pairs of
-// bytes agrees with a plain split, also taken a few pieces at a time; each
-// at every vector level the processor runs.
+// also at the edges of the groups of starts it passes at once (32, 64, 128,
+// 512); the byte masks agree with a plain look at every byte; the split at
+// pairs of bytes agrees with a plain split, also taken a few pieces at a
+// time; each at every vector level the processor runs.
 #include "vector/ways.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +29,19 @@ TEST(FindBytesTest, AgreesWithAPlainSearchAtEveryPlace) {
   // Decoys differ from the needle in one byte only; without them the
   // blocks before the needle hold no candidate at all.
   const std::string needles[] = {"</A>", "top>", "x", "ab", "No patents have matched", "\0\x1A"s};
+  // Every length up to 300, and the lengths that give these needles about
+  // one or two runs of 512 starts.
+  std::vector<size_t> lengths;
+  for (size_t length = 0; length <= 300; ++length) lengths.push_back(length);
+  for (size_t length : {size_t{508}, size_t{530}, size_t{1020}, size_t{1042}}) {
+    for (size_t more = 0; more < 12; ++more) lengths.push_back(length + more);
+  }
   for (const VectorWays* ways : RunnableWays()) {
     for (const std::string& needle : needles) {
       std::string decoy = needle;
       if (decoy.size() > 2) decoy[1] = static_cast<char>(decoy[1] ^ 0x20);
       for (bool decoys : {true, false}) {
-        for (size_t length = 0; length <= 300; ++length) {
+        for (size_t length : lengths) {
           for (size_t place = 0; place <= length; ++place) {
             std::string block(length, '.');
             for (size_t d = 0; decoys && d + decoy.size() <= place; d += decoy.size() + 3) {

@@ -193,7 +193,10 @@ class ProtocolTest(FetchCase):
                 for times in (1, None):
                     self.fresh()
                     self.site.clear_faults()
-                    self.site.add_fault(where, kind, times=times, seconds=3, size=200000)
+                    # A stall outlasts the 1-second stall timeout by far, so
+                    # that a busy machine still sees the timeout first.
+                    seconds = 8 if kind == "stall" else 3
+                    self.site.add_fault(where, kind, times=times, seconds=seconds, size=200000)
                     done = self.fetch(env={"CITEWALK_FETCH_MAX_PAGE_BYTES": "100000"})
                     self.assert_only_right_pages()
                     if times is None or kind in ("404", "redirect", "huge"):

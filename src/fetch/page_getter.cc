@@ -19,8 +19,6 @@ std::string Describe(const platform::HttpResult& result) {
   std::string reason = result.reason;
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
   if (result.error == platform::HttpError::kTimeout) return "timed out (" + reason + ")";
-  if (result.error == platform::HttpError::kOffSite)
-    return "a redirect off the site (" + reason + ")";
   return reason;
 }
 

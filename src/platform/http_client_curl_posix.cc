@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/http_client.h"
-#include "platform/url_origin.h"
+#include "platform/http_redirects.h"
 
 namespace citewalk::platform {
 
@@ -166,32 +166,13 @@ class CurlClient : public HttpClient {
     // The overall cap holds for the exchange with its redirects.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(request.total_timeout_seconds);
-    std::string url = request.url;
-    for (long redirects = 0;; ++redirects) {
-      std::string location;
-      HttpResult result = GetOne(url, request, deadline, sink, cancelled, &location);
-      if (result.error != HttpError::kNone || !IsRedirect(result.status) || location.empty()) {
-        return result;
-      }
-      if (!SameOrigin(url, location)) {
-        result.error = HttpError::kOffSite;
-        result.reason = "redirected to another site: " + location;
-        return result;
-      }
-      if (redirects >= request.max_redirects) {
-        result.error = HttpError::kTransport;
-        result.reason = "more than " + std::to_string(request.max_redirects) + " redirects";
-        return result;
-      }
-      url = location;
-    }
+    return FollowRedirectsOnSite(request.url, request.max_redirects,
+                                 [&](const std::string& url, std::string* location) {
+                                   return GetOne(url, request, deadline, sink, cancelled, location);
+                                 });
   }
 
  private:
-  static bool IsRedirect(int status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-  }
-
   // One exchange for `url`, no redirect followed; *location is the
   // absolute URL of the answer's Location, if any.
   HttpResult GetOne(const std::string& url, const HttpRequest& request,

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/http_client.h"
-#include "platform/url_origin.h"
+#include "platform/http_redirects.h"
 
 namespace citewalk::platform {
 
@@ -151,33 +151,13 @@ class WinHttpClient : public HttpClient {
     // The overall cap holds for the exchange with its redirects.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(request.total_timeout_seconds);
-    std::string url = request.url;
-    for (long redirects = 0;; ++redirects) {
-      std::string location;
-      result = GetOne(url, request, deadline, sink, cancelled, &location);
-      if (result.error != HttpError::kNone || !IsRedirect(result.status) || location.empty()) {
-        return result;
-      }
-      location = ResolveLocation(url, location);
-      if (!SameOrigin(url, location)) {
-        result.error = HttpError::kOffSite;
-        result.reason = "redirected to another site: " + location;
-        return result;
-      }
-      if (redirects >= request.max_redirects) {
-        result.error = HttpError::kTransport;
-        result.reason = "more than " + std::to_string(request.max_redirects) + " redirects";
-        return result;
-      }
-      url = location;
-    }
+    return FollowRedirectsOnSite(request.url, request.max_redirects,
+                                 [&](const std::string& url, std::string* location) {
+                                   return GetOne(url, request, deadline, sink, cancelled, location);
+                                 });
   }
 
  private:
-  static bool IsRedirect(int status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-  }
-
   // One exchange for `url`, no redirect followed; *location is the
   // answer's Location as written, if any.
   HttpResult GetOne(const std::string& url, const HttpRequest& request,
@@ -287,7 +267,7 @@ class WinHttpClient : public HttpClient {
                             &size, WINHTTP_NO_HEADER_INDEX)) {
       result->retry_after = Narrow(retry, size / sizeof(wchar_t));
     }
-    if (IsRedirect(result->status)) {
+    if (IsRedirectStatus(result->status)) {
       wchar_t where[4096];
       size = sizeof where;
       if (WinHttpQueryHeaders(handle, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, where,

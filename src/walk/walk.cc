@@ -54,19 +54,19 @@ ExitStatus RunWalk(const WalkSettings& settings, platform::HttpClient& client) {
   platform::InstallStopSignals();
   const fs::path start = ".";
   std::error_code error;
-  if (!settings.from.empty()) {
-    if (!IsPatentNumber(settings.from)) {
-      return Stop(kExitUsage, "--from takes a patent number of letters and digits, not '" +
-                                  settings.from + "'");
-    }
-    if (fs::exists(start / "p1.htm", error) && !fs::exists(start / "fetch.log", error)) {
-      return Stop(kExitFailed,
-                  "this folder holds pages saved by hand (p1.htm); --from starts a walk in a "
-                  "folder of its own");
-    }
+  if (!settings.from.empty() && !IsPatentNumber(settings.from)) {
+    return Stop(kExitUsage,
+                "--from takes a patent number of letters and digits, not '" + settings.from + "'");
   }
+  // The lock first: what the folder holds is only looked at by its holder.
   platform::FolderLock lock;
   if (ExitStatus held = TakeWalkLock(start.string(), &lock); held != kExitComplete) return held;
+  if (!settings.from.empty() && fs::exists(start / "p1.htm", error) &&
+      !fs::exists(start / "fetch.log", error)) {
+    return Stop(kExitFailed,
+                "this folder holds pages saved by hand (p1.htm); --from starts a walk in a "
+                "folder of its own");
+  }
   DocumentStore documents((start / kDocumentsFolder).string());
   if (platform::Failure opened = documents.Open(); !opened.ok()) {
     return Stop(kExitFailed, opened.message());

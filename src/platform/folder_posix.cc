@@ -37,10 +37,8 @@ void SyncFolder(const std::string& path) {
 
 char PathSeparator() { return '/'; }
 
-namespace {
-
 // Ok when the name is a real folder; lstat() never follows a link.
-Failure CheckOne(const std::string& doing, const std::string& path) {
+Failure CheckRealFolder(const std::string& doing, const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     return FolderFailure(doing, path, DosCodeFromNative(errno));
@@ -50,29 +48,14 @@ Failure CheckOne(const std::string& doing, const std::string& path) {
   return Failure();
 }
 
-Failure CheckOnTheWay(const std::string& doing, const std::string& path, const std::string& base) {
-  for (const std::string& folder : FoldersOnTheWay(path, base)) {
-    if (Failure failure = CheckOne(doing, folder); !failure.ok()) return failure;
-  }
-  return Failure();
-}
-
-}  // namespace
-
 Failure MakeOwnFolder(const std::string& path, const std::string& base) {
   const std::string name = WithoutTrailingSeparators(path);
-  if (Failure failure = CheckOnTheWay("make", name, base); !failure.ok()) return failure;
+  if (Failure failure = CheckFoldersOnTheWay("make", name, base); !failure.ok()) return failure;
   // mkdir() makes no folder through a link at the name: the name exists then.
   if (::mkdir(name.c_str(), 0777) != 0 && errno != EEXIST) {
     return FolderFailure("make", name, DosCodeFromNative(errno));
   }
-  return CheckOne("make", name);
-}
-
-Failure CheckOwnFolder(const std::string& path, const std::string& base) {
-  const std::string name = WithoutTrailingSeparators(path);
-  if (Failure failure = CheckOnTheWay("use", name, base); !failure.ok()) return failure;
-  return CheckOne("use", name);
+  return CheckRealFolder("make", name);
 }
 
 }  // namespace citewalk::platform

@@ -32,11 +32,9 @@ void SyncFolder(const std::string&) {}
 
 char PathSeparator() { return '\\'; }
 
-namespace {
-
 // Ok when the name is a real folder: no reparse point (a symbolic link or
 // a junction), which the attributes of the name itself show.
-Failure CheckOne(const std::string& doing, const std::string& path) {
+Failure CheckRealFolder(const std::string& doing, const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     return FolderFailure(doing, path, DosCodeFromNative(static_cast<int>(::GetLastError())));
@@ -46,31 +44,16 @@ Failure CheckOne(const std::string& doing, const std::string& path) {
   return Failure();
 }
 
-Failure CheckOnTheWay(const std::string& doing, const std::string& path, const std::string& base) {
-  for (const std::string& folder : FoldersOnTheWay(path, base)) {
-    if (Failure failure = CheckOne(doing, folder); !failure.ok()) return failure;
-  }
-  return Failure();
-}
-
-}  // namespace
-
 Failure MakeOwnFolder(const std::string& path, const std::string& base) {
   const std::string name = WithoutTrailingSeparators(path);
-  if (Failure failure = CheckOnTheWay("make", name, base); !failure.ok()) return failure;
+  if (Failure failure = CheckFoldersOnTheWay("make", name, base); !failure.ok()) return failure;
   if (!::CreateDirectoryA(name.c_str(), nullptr)) {
     const DWORD native = ::GetLastError();
     if (native != ERROR_ALREADY_EXISTS) {
       return FolderFailure("make", name, DosCodeFromNative(static_cast<int>(native)));
     }
   }
-  return CheckOne("make", name);
-}
-
-Failure CheckOwnFolder(const std::string& path, const std::string& base) {
-  const std::string name = WithoutTrailingSeparators(path);
-  if (Failure failure = CheckOnTheWay("use", name, base); !failure.ok()) return failure;
-  return CheckOne("use", name);
+  return CheckRealFolder("make", name);
 }
 
 }  // namespace citewalk::platform

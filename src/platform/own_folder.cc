@@ -46,4 +46,18 @@ std::vector<std::string> FoldersOnTheWay(const std::string& path, const std::str
   return folders;
 }
 
+Failure CheckFoldersOnTheWay(const std::string& doing, const std::string& path,
+                             const std::string& base) {
+  for (const std::string& folder : FoldersOnTheWay(path, base)) {
+    if (Failure failure = CheckRealFolder(doing, folder); !failure.ok()) return failure;
+  }
+  return Failure();
+}
+
+Failure CheckOwnFolder(const std::string& path, const std::string& base) {
+  const std::string name = WithoutTrailingSeparators(path);
+  if (Failure failure = CheckFoldersOnTheWay("use", name, base); !failure.ok()) return failure;
+  return CheckRealFolder("use", name);
+}
+
 }  // namespace citewalk::platform

@@ -24,6 +24,13 @@ std::string WithoutTrailingSeparators(const std::string& path);
 // `path` itself), or none when `path` does not lie under `base`.
 std::vector<std::string> FoldersOnTheWay(const std::string& path, const std::string& base);
 
+// Ok when `path` is a real folder, not a link to one (each twin has its own,
+// by what its system shows of the name itself).
+Failure CheckRealFolder(const std::string& doing, const std::string& path);
+// CheckRealFolder() of every folder on the way from `base` to `path`.
+Failure CheckFoldersOnTheWay(const std::string& doing, const std::string& path,
+                             const std::string& base);
+
 }  // namespace citewalk::platform
 
 #endif  // CITEWALK_PLATFORM_OWN_FOLDER_H_

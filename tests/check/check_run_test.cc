@@ -179,16 +179,17 @@ std::map<std::string, std::string> CompleteSet(Era era) {
 // A 2020s hit page as a browser's "save as complete page" writes it: the
 // "saved from" line, cells in lower case with quoted values, absolute links.
 std::string BrowserSaved(std::string page) {
-  page =
-      "<!-- saved from url=(0071)http://patft.example/netacgi/nph-Parser?Sect1=PTO2 -->\n" + page;
+  page = "<!-- saved from url=(0055)http://search.example.org/netacgi/nph-Parser?Sect1=PTO2 -->\n" +
+         page;
   auto replace_all = [&page](const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = page.find(from, at)) != std::string::npos; at += to.size()) {
       page.replace(at, from.size(), to);
     }
   };
   replace_all("<TD valign=top>", "<td valign=\"top\">");
-  replace_all("<A  HREF=/netacgi/", "<a href=\"http://patft.example/netacgi/");
-  for (size_t at = 0; (at = page.find("href=\"http://patft.example/", at)) != std::string::npos;) {
+  replace_all("<A  HREF=/netacgi/", "<a href=\"http://search.example.org/netacgi/");
+  for (size_t at = 0;
+       (at = page.find("href=\"http://search.example.org/", at)) != std::string::npos;) {
     at = page.find('>', at);
     page.insert(at, "\"");
   }

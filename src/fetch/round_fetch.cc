@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "check/folder_survey.h"
 #include "fetch/crc32.h"
 #include "fetch/fetch_log.h"
 #include "fetch/page_file.h"
@@ -25,9 +26,6 @@ namespace {
 constexpr const char* kLogFile = "fetch.log";
 constexpr const char* kNumberList = "list.txt";
 constexpr const char* kUrlList = "list2.txt";
-constexpr uint64_t kHitsPerPage = 50;
-
-std::string PageName(long page) { return "p" + std::to_string(page) + ".htm"; }
 
 // An item of the list: a URL and what it asks for.
 struct Item {
@@ -282,10 +280,11 @@ bool RoundFetcher::KeptPage(long page, const std::string& url, const site::Reque
   }
   std::string bytes;
   Crc32 crc;
-  const int code = ReadPieces(InFolder(job_.target, PageName(from)), [&](const char* d, size_t n) {
-    bytes.append(d, n);
-    crc.Add(d, n);
-  });
+  const int code =
+      ReadPieces(InFolder(job_.target, PageFileName(from)), [&](const char* d, size_t n) {
+        bytes.append(d, n);
+        crc.Add(d, n);
+      });
   if (code != 0 || bytes.size() != entry->second.bytes || crc.Value() != entry->second.crc) {
     return false;
   }
@@ -304,7 +303,7 @@ bool RoundFetcher::KeptPage(long page, const std::string& url, const site::Reque
 }
 
 bool RoundFetcher::PutPage(long page, const std::string& url, const GotPage& got) {
-  if (platform::Failure kept = KeepWhole(job_.target, PageName(page), got.bytes); !kept.ok()) {
+  if (platform::Failure kept = KeepWhole(job_.target, PageFileName(page), got.bytes); !kept.ok()) {
     Message(kept.message());
     return false;
   }
@@ -358,8 +357,8 @@ bool RoundFetcher::FetchHitList(const std::string& patent) {
       }
       if (got.outcome == GotPage::kFailed) {
         ++result_.missing;
-        Message(PageName(page) + ": hit page " + std::to_string(hit_page) + " of " + patent + ": " +
-                url + ": " + got.failure);
+        Message(PageFileName(page) + ": hit page " + std::to_string(hit_page) + " of " + patent +
+                ": " + url + ": " + got.failure);
         return false;
       }
       if (!PutPage(page, url, got)) {
@@ -373,7 +372,7 @@ bool RoundFetcher::FetchHitList(const std::string& patent) {
     const site::Page& read = got.page;
     if (read.kind != site::PageKind::kHitList || read.next_link.empty()) break;
     const uint64_t count = read.count.value_or(0);
-    const uint64_t had = read.hits ? read.hits->last : hit_page * kHitsPerPage;
+    const uint64_t had = read.hits ? read.hits->last : hit_page * site::kHitsPerPage;
     if (hit_page >= static_cast<uint64_t>(settings_.max_hit_pages)) {
       Message("the hit list of " + patent + " stops after " + std::to_string(hit_page) +
               " hit pages (" + kMaxHitPagesVariable + "); " +
@@ -407,11 +406,11 @@ void RoundFetcher::Finish() {
   if (result_.status != kExitComplete) return;
   // Pages an earlier fetch wrote past this round's end would be read as
   // pages of this round: they go.
-  for (long page = result_.pages + 1; platform::Erase(InFolder(job_.target, PageName(page))) == 0;
-       ++page) {
+  for (long page = result_.pages + 1;
+       platform::Erase(InFolder(job_.target, PageFileName(page))) == 0; ++page) {
   }
   for (const auto& [page, entry] : old_log_) {
-    if (page > result_.pages) platform::Erase(InFolder(job_.target, PageName(page)));
+    if (page > result_.pages) platform::Erase(InFolder(job_.target, PageFileName(page)));
   }
 }
 

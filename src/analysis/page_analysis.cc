@@ -130,15 +130,18 @@ bool ResultsList(StepRunner& run, RunState& vars, WorkAreas& tables, PageFinding
     if (end_tag <= 10) row_line = tables.FieldView(kLineField);
     // A number written with commas in 10 bytes or more (the 8-digit
     // patents, "11,009,630") is taken whole, where the 10-byte cut would
-    // find only the ">" of its "</A>"; every other row line is cut.
-    const std::string_view long_number = RowLineLongNumber(row_line, end_tag);
-    const bool cut = long_number.empty();
+    // find only the ">" of its "</A>"; only the other rows are cut.
+    std::string_view long_number = RowLineLongNumber(row_line, end_tag);
     std::string_view vciting;
-    if (cut) vciting = SubstrView(row_line, end_tag - 10);
+    if (long_number.empty()) vciting = SubstrView(row_line, end_tag - 10);
     if (!run.Step(127)) return false;
-    if (cut) vciting = SubstrView(vciting, At(">", vciting) + 1);
+    if (long_number.empty()) vciting = SubstrView(vciting, At(">", vciting) + 1);
     if (!run.Step(128)) return false;
-    vars.vciting.assign(cut ? SubstrView(vciting, 1, At("<", vciting) - 1) : long_number);
+    if (long_number.empty()) {
+      vars.vciting.assign(SubstrView(vciting, 1, At("<", vciting) - 1));
+    } else {
+      vars.vciting.assign(long_number);
+    }
     if (!run.Step(129)) return false;
     std::erase(vars.vciting, ',');  // the thousands separators go, in place
     if (!run.Step(130)) return false;
